@@ -1,0 +1,73 @@
+#include "code_file.h"
+
+#include "ansi_text.h"
+#include "io_error.h"
+#include "listing_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cerrno>
+
+namespace ombrelis {
+
+namespace {
+
+void saveAtomically(const QByteArray &bytes, const QString &path)
+{
+    // QSaveFile refuses a directory without telling the system's reason.
+    if (QFileInfo(path).isDir())
+        throwIoError(EISDIR);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throwIoError(lastSystemError());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throwIoError(lastSystemError()); // the destructor removes the temporary file
+    if (!file.commit())
+        throwIoError(lastSystemError());
+}
+
+QStringList splitLines(const QString &text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineEnd);
+    // A line end closes its line; it does not open an empty one after it.
+    if (lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+void WriteCodeFile(const QString &cle, const MessageSlots &messages, const QString &path)
+{
+    const AnsiListingInput input = checkedListingInput(cle, messages);
+    saveAtomically(codeListing(input.cle, input.messages), path);
+}
+
+QStringList ReadCodeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw ListingError(ListingError::Kind::InputOutput,
+                           QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
+    }
+    const auto tooLarge = [] {
+        return ListingError(ListingError::Kind::InputOutput,
+                            QStringLiteral("Le texte dépasse la capacité du mémo"));
+    };
+    if (file.size() > DisplayCapacity)
+        throw tooLarge();
+    // Files that report no size (pipes, devices) are read only up to the bound.
+    const QByteArray bytes = file.read(DisplayCapacity + 1);
+    if (file.error() != QFileDevice::NoError)
+        throwIoError(lastSystemError());
+    if (bytes.size() > DisplayCapacity)
+        throw tooLarge();
+    return splitLines(fromAnsi(bytes));
+}
+
+} // namespace ombrelis

@@ -1,0 +1,93 @@
+// Saving into a file system that refuses the write must report the right
+// French text and leave the previous listing byte for byte as it was.
+#include "code_file.h"
+#include "listing_error_of.h"
+#include "temporary_work_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using ombrelis::WriteCodeFile;
+
+namespace {
+
+const QByteArray previousListing("CONST\r\n   cle = 'A';\r\n  // mess1 = 'a'\r\n    _mess1 = #162;\r\n");
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    return QProcess::execute(program, arguments) == 0;
+}
+
+// A small tmpfs mounted on the current directory, unmounted at the end.
+class TmpfsWorkDir : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "mounting a tmpfs needs root";
+        if (!run("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", m_dir.path()}))
+            GTEST_SKIP() << "this machine does not let root mount a tmpfs";
+        m_mounted = true;
+        QDir::setCurrent(m_dir.path());
+        writeBytes("CODE.DTA", previousListing);
+    }
+
+    void TearDown() override
+    {
+        if (!m_mounted)
+            return;
+        QDir::setCurrent(QDir::rootPath());
+        run("umount", {m_dir.path()});
+    }
+
+    void expectPreviousListingAlone()
+    {
+        EXPECT_EQ(readBytes("CODE.DTA"), previousListing);
+        const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(files == QStringList{"CODE.DTA"} || files == (QStringList{"CODE.DTA", "filler"}))
+            << files.join(", ").toStdString();
+    }
+
+    TemporaryWorkDir m_dir;
+    bool m_mounted = false;
+};
+
+TEST_F(TmpfsWorkDir, AFullDiskKeepsThePreviousListing)
+{
+    QFile filler("filler");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+
+    EXPECT_EQ(listingErrorOf([] { WriteCodeFile("A", {"nouveau message"}); }), "Disque plein");
+    expectPreviousListingAlone();
+}
+
+TEST_F(TmpfsWorkDir, AReadOnlyFileSystemKeepsThePreviousListing)
+{
+    ASSERT_TRUE(run("mount", {"-o", "remount,ro", m_dir.path()}));
+    EXPECT_EQ(listingErrorOf([] { WriteCodeFile("A", {"nouveau message"}); }), "Accès au fichier refusé");
+    expectPreviousListingAlone();
+}
+
+TEST(UnwritableDirectory, KeepsThePreviousListing)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes through directory permissions; the read-only mount covers this";
+    TemporaryWorkDir dir;
+    writeBytes("CODE.DTA", previousListing);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_EQ(listingErrorOf([] { WriteCodeFile("A", {"nouveau"}); }), "Accès au fichier refusé");
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(readBytes("CODE.DTA"), previousListing);
+}
+
+} // namespace

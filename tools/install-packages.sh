@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that Ombrelis needs, only when some are missing.
+# Usage: tools/install-packages.sh run|test
+set -euo pipefail
+
+run_packages=(build-essential cmake qt6-base-dev libgl-dev fonts-liberation2)
+test_packages=("${run_packages[@]}" libgtest-dev fp-compiler xvfb xdotool xclip)
+
+case "${1:-}" in
+    run) wanted=("${run_packages[@]}") ;;
+    test) wanted=("${test_packages[@]}") ;;
+    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+echo "Installation de : ${missing[*]}"
+"${sudo[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
