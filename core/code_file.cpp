@@ -1,34 +1,16 @@
 #include "code_file.h"
 
 #include "ansi_text.h"
+#include "atomic_save.h"
 #include "io_error.h"
 #include "listing_error.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
-
-#include <cerrno>
 
 namespace ombrelis {
 
 namespace {
-
-void saveAtomically(const QByteArray &bytes, const QString &path)
-{
-    // QSaveFile refuses a directory without telling the system's reason.
-    if (QFileInfo(path).isDir())
-        throwIoError(EISDIR);
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throwIoError(lastSystemError());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throwIoError(lastSystemError()); // the destructor removes the temporary file
-    if (!file.commit())
-        throwIoError(lastSystemError());
-}
 
 QStringList splitLines(const QString &text)
 {

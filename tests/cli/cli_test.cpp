@@ -1,6 +1,7 @@
 // ombrelis-cli run as a build script would run it: a real process, its exit
 // status, its standard output and error, and the files it leaves.
 #include "decoder_text.h"
+#include "qt_printers.h"
 #include "temporary_work_dir.h"
 
 #include <QFile>

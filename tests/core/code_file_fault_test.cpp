@@ -2,6 +2,7 @@
 // French text and leave the previous listing byte for byte as it was.
 #include "code_file.h"
 #include "listing_error_of.h"
+#include "qt_printers.h"
 #include "temporary_work_dir.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "code_file.h"
 #include "listing_error.h"
 #include "listing_error_of.h"
+#include "qt_printers.h"
 #include "temporary_work_dir.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "decoder_text.h"
 #include "display_content.h"
 #include "listing_error_of.h"
+#include "qt_printers.h"
 #include "temporary_work_dir.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "cipher.h"
 #include "code_file.h"
 #include "decoder_text.h"
+#include "qt_printers.h"
 #include "temporary_work_dir.h"
 
 #include <QFileInfo>

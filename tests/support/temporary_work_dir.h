@@ -4,8 +4,6 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "qt_printers.h"
-
 // A fresh empty directory made the current one for the life of the object,
 // since the listing lives in the current directory.
 class TemporaryWorkDir

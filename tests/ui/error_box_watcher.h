@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+// Closes every error box that opens while it lives, and remembers what the
+// boxes said.
+class ErrorBoxWatcher : public QObject
+{
+public:
+    ErrorBoxWatcher();
+
+    struct Box
+    {
+        QString title;
+        QString text;
+        bool modal = false;
+        int buttons = 0;
+    };
+    QList<Box> boxes() const { return m_boxes; }
+
+private:
+    void closeOpenBox();
+
+    QTimer m_timer;
+    QList<Box> m_boxes;
+};

@@ -1,0 +1,121 @@
+// Failures inside the window's actions end in an error box, and the program goes on.
+#include "error_box_watcher.h"
+#include "ombrelis_test_main.h"
+#include "shown_form.h"
+
+#include "application_title.h"
+#include "error_display.h"
+
+#include <QDir>
+#include <QTest>
+
+class ErrorDisplayTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aFinalPeriodIsAddedAfterLettersAndDigits_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Disque plein" << "Disque plein.";
+        QTest::newRow("digit") << "Erreur E/S 28" << "Erreur E/S 28.";
+        QTest::newRow("period") << "Fin." << "Fin.";
+        QTest::newRow("exclamation") << "Attention !" << "Attention !";
+        QTest::newRow("parenthesis") << "code (5)" << "code (5)";
+        QTest::newRow("accent") << "Accès refusé" << "Accès refusé.";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void aFinalPeriodIsAddedAfterLettersAndDigits()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(withFinalPeriod(message), shown);
+    }
+
+    void theTitleComesFromTheExecutableName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("linux") << "/usr/bin/ombrelis" << "ombrelis";
+        QTest::newRow("windows") << "C:/Outils/OMBRELIS.EXE" << "Ombrelis";
+        QTest::newRow("several dots") << "/opt/Mon.Outil.exe" << "Mon";
+    }
+
+    void theTitleComesFromTheExecutableName()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(applicationTitle(path), title);
+    }
+
+    void reloadWithoutAListingShowsAnErrorBoxAndGoesOn()
+    {
+        ShownForm shown;
+        shown.display()->setPlainText(QStringLiteral("inchangé"));
+        shown.form().setWindowTitle(QStringLiteral("titre après l'activation"));
+        ErrorBoxWatcher watcher;
+        shown.press("BitBtn3");
+        QTRY_COMPARE(watcher.boxes().size(), 1);
+        const ErrorBoxWatcher::Box box = watcher.boxes().first();
+        QCOMPARE(box.title, applicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(box.text, QStringLiteral("Impossible d'ouvrir le fichier CODE.DTA."));
+        QVERIFY(box.modal);
+        QCOMPARE(box.buttons, 1);
+
+        QCOMPARE(shown.display()->toPlainText(), QStringLiteral("inchangé"));
+        // The window is active again without its activation handler running twice.
+        shown.form().activateWindow();
+        QTRY_VERIFY(shown.form().isActiveWindow());
+        QCOMPARE(shown.form().windowTitle(), QStringLiteral("titre après l'activation"));
+        // And the program goes on.
+        shown.typeInto("ECle", "A");
+        shown.typeInto("Edit1", "ab");
+        shown.press("BitBtn1");
+        QVERIFY(shown.button("Button1")->isEnabled());
+    }
+
+    void refusedInputShowsTheReasonAndWritesNothing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("outside windows-1252")
+            << "Edit2" << "π" << "Le message 2 contient le caractère « π » (U+03C0), absent du jeu Windows-1252.";
+        QTest::newRow("too long") << "Edit4" << QString(255, u'x') << "Le message 4 dépasse 254 caractères.";
+    }
+
+    void refusedInputShowsTheReasonAndWritesNothing()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        ShownForm shown;
+        shown.typeInto("ECle", "A");
+        shown.typeInto(field.toLatin1().constData(), text);
+        ErrorBoxWatcher watcher;
+        QTest::keyClick(shown.edit(field.toLatin1().constData()), Qt::Key_Return);
+        QTRY_COMPARE(watcher.boxes().size(), 1);
+        QCOMPARE(watcher.boxes().first().text, error);
+        QVERIFY(!QFile::exists("CODE.DTA"));
+        QVERIFY(!shown.button("Button1")->isEnabled());
+    }
+
+    void aSaveThatCannotBeWrittenKeepsCopierDisabled()
+    {
+        ShownForm shown;
+        QDir().mkdir("CODE.DTA");
+        shown.typeInto("ECle", "A");
+        shown.typeInto("Edit1", "ab");
+        ErrorBoxWatcher watcher;
+        shown.press("BitBtn1");
+        QTRY_COMPARE(watcher.boxes().size(), 1);
+        QCOMPARE(watcher.boxes().first().text, QStringLiteral("Accès au fichier refusé."));
+        QVERIFY(!shown.button("Button1")->isEnabled());
+        QVERIFY(shown.display()->toPlainText().isEmpty());
+    }
+};
+
+OMBRELIS_TEST_MAIN(ErrorDisplayTest)
+#include "error_display_test.moc"

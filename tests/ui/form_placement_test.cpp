@@ -1,0 +1,148 @@
+// The window reopens where it was closed, through its settings file.
+#include "error_box_watcher.h"
+#include "ombrelis_test_main.h"
+#include "shown_form.h"
+
+#include "form_placement.h"
+
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+QString suffix()
+{
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    return QStringLiteral("(%1x%2)").arg(size.width()).arg(size.height());
+}
+
+int pixelsPerInch()
+{
+    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+}
+
+// %S stands for the current resolution suffix, %P for the current pixels per inch.
+QByteArray settings(const QString &text)
+{
+    return QString(text).replace("%S", suffix()).replace("%P", QString::number(pixelsPerInch())).toLatin1();
+}
+
+QRect centred()
+{
+    QRect rect(0, 0, 602, 378);
+    rect.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+    return rect;
+}
+
+} // namespace
+
+class FormPlacementTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstRunOpensCentredAtTheDesignSize()
+    {
+        ShownForm shown;
+        QCOMPARE(shown.form().geometry(), centred());
+        QVERIFY(!QFile::exists(FormPlacement::defaultIniFileName()));
+    }
+
+    void closingWritesThePlaceThatTheNextRunRestores()
+    {
+        QByteArray written;
+        {
+            ShownForm shown;
+            QCOMPARE(QFileInfo(FormPlacement::defaultIniFileName()).fileName(),
+                     QStringLiteral("form_placement_test.INI"));
+            shown.form().setGeometry(30, 40, 650, 400);
+            shown.form().close();
+            written = readBytes(FormPlacement::defaultIniFileName());
+            QCOMPARE(written, settings("[TCodeForm]\nFormVersion=0\nFlags=0\nShowCmd=1\nPixelsPerInch=%P\n"
+                                       "MinMaxPos%S=-1,-1,-1,-1\nMinMaxPos=-1,-1,-1,-1\n"
+                                       "NormPos%S=30,40,680,440\nNormPos=30,40,680,440\nVisible=0\n"));
+            // Destroying the window once it was closed saves nothing more.
+            shown.form().setGeometry(1, 2, 650, 400);
+            shown.destroyForm();
+            QCOMPARE(readBytes(FormPlacement::defaultIniFileName()), written);
+        }
+        ShownForm nextRun(written);
+        QCOMPARE(nextRun.form().geometry(), QRect(30, 40, 650, 400));
+    }
+
+    void aWindowDestroyedWithoutClosingIsSavedAsVisible()
+    {
+        ShownForm shown(settings("[Autre]\nCle=valeur\n"));
+        shown.form().setGeometry(10, 20, 602, 378);
+        shown.destroyForm();
+        const QByteArray written = readBytes(FormPlacement::defaultIniFileName());
+        QVERIFY(written.startsWith("[Autre]\nCle=valeur\n\n[TCodeForm]\n"));
+        QVERIFY(written.endsWith("NormPos=10,20,612,398\nVisible=1\n"));
+    }
+
+    void savedFilesRestoreAsTheirRulesSay_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QRect>("geometry"); // none: anywhere on the screen
+        QTest::addColumn<int>("state");
+        const int normal = Qt::WindowNoState;
+        QTest::newRow("current resolution") << "[TCodeForm]\nPixelsPerInch=%P\nNormPos%S=50,60,752,498\n"
+                                            << QRect(50, 60, 702, 438) << normal;
+        QTest::newRow("plain key") << "[tcodeform]\nNormPos = 50 60 752 498\n" << QRect(50, 60, 702, 438) << normal;
+        QTest::newRow("resolution first") << "[TCodeForm]\nNormPos=1,1,603,379\nNormPos%S=50,60,752,498\n"
+                                          << QRect(50, 60, 702, 438) << normal;
+        QTest::newRow("other resolution only") << "[TCodeForm]\nNormPos(1x1)=50,60,752,498\n" << centred() << normal;
+        QTest::newRow("other pixels per inch keeps the state")
+            << "[TCodeForm]\nPixelsPerInch=1\nShowCmd=3\nNormPos=50,60,752,498\n" << QRect() << int(Qt::WindowMaximized);
+        QTest::newRow("left not before right") << "[TCodeForm]\nNormPos=500,60,500,498\n" << centred() << normal;
+        QTest::newRow("bad numbers keep the design place") << "[TCodeForm]\nMinMaxPos=a\nNormPos=x,y,z\n"
+                                                           << QRect() << normal;
+        QTest::newRow("off every screen") << "[TCodeForm]\nNormPos=9000,9000,9602,9378\n" << QRect() << normal;
+        QTest::newRow("minimised") << "[TCodeForm]\nShowCmd=2\n" << centred() << int(Qt::WindowMinimized);
+        QTest::newRow("unknown show command") << "[TCodeForm]\nShowCmd=12\n" << centred() << normal;
+        QTest::newRow("later version is still read") << "[TCodeForm]\nFormVersion=4\nNormPos=50,60,752,498\n"
+                                                     << QRect(50, 60, 702, 438) << normal;
+        QTest::newRow("not a settings file") << "\x01\xff[[[=\n==\n[TCodeForm\nNormPos\n" << centred() << normal;
+    }
+
+    void savedFilesRestoreAsTheirRulesSay()
+    {
+        QFETCH(QString, file);
+        QFETCH(QRect, geometry);
+        QFETCH(int, state);
+        ShownForm shown(settings(file));
+        QCOMPARE(int(shown.form().windowState()), state);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        if (geometry.isValid() && state == Qt::WindowNoState)
+            QCOMPARE(shown.form().geometry(), geometry);
+        if (!geometry.isValid() && state == Qt::WindowNoState)
+            QCOMPARE(shown.form().size(), QSize(602, 378));
+        QVERIFY(available.intersects(shown.form().frameGeometry()));
+    }
+
+    void aSettingsFileThatCannotBeUsedIsReportedAndTheWindowStillWorks()
+    {
+        ErrorBoxWatcher watcher;
+        QTemporaryDir settingsHome;
+        qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
+        QDir().mkpath(FormPlacement::defaultIniFileName());
+        const QString expected =
+            QStringLiteral("Impossible d'ouvrir le fichier %1.").arg(FormPlacement::defaultIniFileName());
+        {
+            TCodeForm form;
+            form.show();
+            QTRY_COMPARE(watcher.boxes().size(), 1);
+            QCOMPARE(watcher.boxes().first().text, expected);
+            QVERIFY(form.isVisible());
+            QVERIFY(form.close());
+            QTRY_COMPARE(watcher.boxes().size(), 2);
+            QVERIFY(!form.isVisible());
+        }
+        QCOMPARE(watcher.boxes().size(), 2);
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+};
+
+OMBRELIS_TEST_MAIN(FormPlacementTest)
+#include "form_placement_test.moc"

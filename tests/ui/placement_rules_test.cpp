@@ -1,0 +1,82 @@
+#include "ini_file.h"
+#include "placement_rules.h"
+
+#include <QTest>
+
+class PlacementRulesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void normPosIsReadAtCommasAndSpaces_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QRect>("rect");
+        // The fallback, the window's current place, is (10,20)-(110,220).
+        QTest::newRow("commas") << "1,2,301,402" << QRect(1, 2, 300, 400);
+        QTest::newRow("spaces and commas") << " 1 , 2,,301   402" << QRect(1, 2, 300, 400);
+        QTest::newRow("bad numbers keep the current edges") << "x,2,y,402" << QRect(10, 2, 100, 400);
+        QTest::newRow("missing numbers keep the current edges") << "5" << QRect(5, 20, 105, 200);
+        QTest::newRow("empty") << "" << QRect(10, 20, 100, 200);
+        QTest::newRow("extreme numbers stay within a window's reach")
+            << "-2147483648,0,2147483647,10" << QRect(-16777215, 0, 16777215, 10);
+    }
+
+    void normPosIsReadAtCommasAndSpaces()
+    {
+        QFETCH(QString, value);
+        QFETCH(QRect, rect);
+        QCOMPARE(parseNormPos(value, NormPos::fromRect(QRect(10, 20, 100, 200))).toRect(), rect);
+    }
+
+    void normPosIsWrittenAsEdges()
+    {
+        QCOMPARE(formatNormPos(NormPos::fromRect(QRect(-4, 20, 602, 378))), QStringLiteral("-4,20,598,398"));
+    }
+
+    void aPlaceOffEveryScreenIsBroughtBack_data()
+    {
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QRect>("kept");
+        QTest::newRow("inside") << QRect(100, 100, 602, 378) << QRect(100, 100, 602, 378);
+        QTest::newRow("partly on the second screen") << QRect(1900, 10, 602, 378) << QRect(1900, 10, 602, 378);
+        QTest::newRow("far right") << QRect(5000, 100, 602, 378) << QRect(1318, 100, 602, 378);
+        QTest::newRow("far above left") << QRect(-3000, -900, 602, 378) << QRect(0, 0, 602, 378);
+        QTest::newRow("below") << QRect(10, 2000, 602, 378) << QRect(10, 702, 602, 378);
+    }
+
+    void aPlaceOffEveryScreenIsBroughtBack()
+    {
+        QFETCH(QRect, rect);
+        QFETCH(QRect, kept);
+        const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1920, 1080)};
+        QCOMPARE(keptOnScreen(rect, screens), kept);
+    }
+
+    void showCommandsMapToWindowStates()
+    {
+        for (const int normal : {0, 1, 4, 5, 8, 9, 10, -1})
+            QCOMPARE(showCommandFromValue(normal), ShowCommand::Normal);
+        for (const int minimized : {2, 6, 7})
+            QCOMPARE(showCommandFromValue(minimized), ShowCommand::Minimized);
+        QCOMPARE(showCommandFromValue(3), ShowCommand::Maximized);
+    }
+
+    void iniFilesKeepWhatTheyHoldBesidesTheKeysSet()
+    {
+        IniFile ini = IniFile::fromText("; réglages\r\n[Autre]\r\nNormPos=1,2,3,4\r\n\r\n"
+                                        "[tcodeform]\r\nflags = 7\r\nPropre=\xff\r\n\r\n[Fin]\r\nx=1\r\n");
+        QCOMPARE(ini.value("TCodeForm", "Flags"), std::optional<QString>("7"));
+        QCOMPARE(ini.value("TCodeForm", "NormPos"), std::nullopt);
+        QCOMPARE(ini.value("Absente", "Flags"), std::nullopt);
+        ini.setValue("TCodeForm", "Flags", "0");
+        ini.setValue("TCodeForm", "ShowCmd", "1");
+        ini.setValue("Nouvelle", "FormVersion", "0");
+        QCOMPARE(ini.toText(), QByteArray("; réglages\n[Autre]\nNormPos=1,2,3,4\n\n"
+                                          "[tcodeform]\nFlags=0\nPropre=\xff\nShowCmd=1\n\n[Fin]\nx=1\n\n"
+                                          "[Nouvelle]\nFormVersion=0\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(PlacementRulesTest)
+#include "placement_rules_test.moc"

@@ -1,0 +1,37 @@
+#include "shown_form.h"
+
+#include "form_placement.h"
+
+#include <QTest>
+
+ShownForm::ShownForm(const QByteArray &settings)
+{
+    qputenv("XDG_CONFIG_HOME", m_settings.path().toLocal8Bit());
+    if (!settings.isNull())
+        writeBytes(FormPlacement::defaultIniFileName(), settings);
+    m_form = std::make_unique<TCodeForm>();
+    m_form->show();
+    m_form->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_form.get()))
+        qFatal("the main window did not become active");
+}
+
+ShownForm::~ShownForm()
+{
+    m_form.reset();
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+void ShownForm::typeInto(const char *field, const QString &text)
+{
+    QLineEdit *edit = this->edit(field);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void ShownForm::press(const char *name)
+{
+    QTest::mouseClick(button(name), Qt::LeftButton);
+    QCoreApplication::processEvents();
+}

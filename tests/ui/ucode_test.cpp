@@ -1,0 +1,237 @@
+// The main window driven as a user drives it: typing, Enter, clicks, Alt keys.
+#include "ombrelis_test_main.h"
+#include "shown_form.h"
+
+#include "decoder_text.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QStringList listingOfA{"CONST", "   cle = 'A';", "  // mess1 = 'ab'", "    _mess1 = '\u00a2\u00a3';", ""};
+
+QStringList displayLines(const ShownForm &shown)
+{
+    return shown.display()->toPlainText().split(u'\n');
+}
+
+} // namespace
+
+class UcodeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsEmptyWithItsActionsDisabled()
+    {
+        ShownForm shown;
+        for (const char *field : {"ECle", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5"})
+            QVERIFY(shown.edit(field)->text().isEmpty());
+        QVERIFY(!shown.control<QCheckBox>("CheckBox1")->isChecked());
+        QVERIFY(shown.display()->toPlainText().isEmpty());
+        QVERIFY(!shown.button("BitBtn1")->isEnabled());
+        QVERIFY(!shown.button("Button1")->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), shown.edit("Edit1"));
+    }
+
+    void revealsItsTitleAndLabelOnFirstActivation()
+    {
+        TCodeForm form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Ombrelis"));
+        QCOMPARE(form.findChild<QLabel *>("Label2")->text(), QStringLiteral("Label2"));
+        ShownForm shown;
+        QCOMPARE(shown.form().windowTitle(), QStringLiteral("Ombrelis : textes chiffrés en constantes Pascal"));
+        QCOMPARE(shown.control<QLabel>("Label2")->text(), QStringLiteral("v 1.0"));
+    }
+
+    void okFollowsTheKeyField()
+    {
+        ShownForm shown;
+        shown.typeInto("ECle", "k");
+        QVERIFY(shown.button("BitBtn1")->isEnabled());
+        QTest::keyClick(shown.edit("ECle"), Qt::Key_Backspace);
+        QVERIFY(!shown.button("BitBtn1")->isEnabled());
+        QTest::keyClicks(shown.edit("ECle"), QString(25, u'x'));
+        QCOMPARE(shown.edit("ECle")->text().size(), 20);
+    }
+
+    void enterInAMessageFieldSavesAndShowsTheListing()
+    {
+        ShownForm shown;
+        shown.typeInto("ECle", "A");
+        shown.typeInto("Edit1", "ab");
+        QTest::keyClick(shown.edit("Edit1"), Qt::Key_Return);
+        QTRY_VERIFY(shown.button("Button1")->isEnabled());
+        QCOMPARE(displayLines(shown), listingOfA);
+        QCOMPARE(readBytes("CODE.DTA"), QByteArray("CONST\r\n   cle = 'A';\r\n  // mess1 = 'ab'\r\n"
+                                                  "    _mess1 = '\xa2\xa3';\r\n"));
+    }
+
+    void enterDoesNothingWithoutAKey()
+    {
+        ShownForm shown;
+        shown.typeInto("Edit1", "ab");
+        QTest::keyClick(shown.edit("Edit1"), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(!QFile::exists("CODE.DTA"));
+        QVERIFY(!shown.button("Button1")->isEnabled());
+    }
+
+    void theKeySavedIsTheLastOneTyped()
+    {
+        ShownForm shown;
+        shown.typeInto("ECle", "AB");
+        QTest::keyClick(shown.edit("ECle"), Qt::Key_Backspace);
+        shown.typeInto("Edit3", "z");
+        shown.press("BitBtn1");
+        QCOMPARE(readBytes("CODE.DTA").split('\n').at(1), QByteArray("   cle = 'A';\r"));
+    }
+
+    void enteringAFieldAfterASaveEmptiesTheDisplay_data()
+    {
+        QTest::addColumn<QString>("field");
+        for (const char *field : {"ECle", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5"})
+            QTest::newRow(field) << field;
+    }
+
+    void enteringAFieldAfterASaveEmptiesTheDisplay()
+    {
+        QFETCH(QString, field);
+        ShownForm shown;
+        shown.typeInto("ECle", "A");
+        shown.typeInto("Edit1", "ab");
+        shown.press("BitBtn1");
+        QVERIFY(shown.button("Button1")->isEnabled());
+        const QByteArray saved = readBytes("CODE.DTA");
+
+        QTest::mouseClick(shown.edit(field.toLatin1().constData()), Qt::LeftButton);
+        QVERIFY(shown.display()->toPlainText().isEmpty());
+        QVERIFY(!shown.button("Button1")->isEnabled());
+        QCOMPARE(readBytes("CODE.DTA"), saved);
+    }
+
+    void theDecoderTextFollowsTheNextSaveOnceTheBoxIsChecked()
+    {
+        ShownForm shown;
+        shown.typeInto("ECle", "A");
+        shown.typeInto("Edit1", "ab");
+        shown.press("BitBtn1");
+        QTest::mouseClick(shown.control<QCheckBox>("CheckBox1"), Qt::LeftButton);
+        QVERIFY(shown.display()->toPlainText().isEmpty());
+        QVERIFY(!shown.button("Button1")->isEnabled());
+        shown.press("BitBtn1");
+        QCOMPARE(displayLines(shown), listingOfA + ombrelis::DecoderLines());
+        // The reload shows the file alone, whatever the box says.
+        shown.press("BitBtn3");
+        QCOMPARE(displayLines(shown), listingOfA);
+    }
+
+    void copierCutsTheWholeDisplayToTheClipboard()
+    {
+        ShownForm shown;
+        shown.typeInto("ECle", "A");
+        shown.typeInto("Edit1", "ab");
+        shown.press("BitBtn1");
+        // The display is editable; the edit goes to the clipboard, not to the file.
+        shown.display()->appendPlainText(QStringLiteral("// ajouté à la main"));
+        QTest::keyClick(&shown.form(), Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(!shown.button("Button1")->isEnabled());
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 (listingOfA + QStringList{"// ajouté à la main"}).join(u'\n'));
+        QVERIFY(shown.display()->toPlainText().isEmpty());
+        QVERIFY(!readBytes("CODE.DTA").contains("main"));
+
+        shown.press("BitBtn3");
+        QCOMPARE(displayLines(shown), listingOfA);
+        QVERIFY(!shown.button("Button1")->isEnabled());
+    }
+
+    void reloadLeavesCopierAsItWas()
+    {
+        ShownForm shown;
+        shown.typeInto("ECle", "A");
+        shown.typeInto("Edit1", "ab");
+        shown.press("BitBtn1");
+        shown.press("BitBtn3");
+        QVERIFY(shown.button("Button1")->isEnabled());
+        QCOMPARE(displayLines(shown), listingOfA);
+    }
+
+    void fermerClosesTheWindow()
+    {
+        ShownForm shown;
+        QTest::keyClick(&shown.form(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(!shown.form().isVisible());
+    }
+
+    void controlsStandAtTheirDesignPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("CheckBox1") << "CheckBox1" << QRect(8, 7, 185, 17);
+        QTest::newRow("ECle") << "ECle" << QRect(216, 4, 198, 23);
+        QTest::newRow("Label1") << "Label1" << QRect(422, 8, 91, 16);
+        QTest::newRow("Edit1") << "Edit1" << QRect(8, 33, 506, 24);
+        QTest::newRow("Edit5") << "Edit5" << QRect(8, 140, 506, 24);
+        QTest::newRow("Memo1") << "Memo1" << QRect(8, 170, 586, 200);
+        QTest::newRow("BitBtn1") << "BitBtn1" << QRect(522, 3, 73, 33);
+        QTest::newRow("Button1") << "Button1" << QRect(522, 39, 73, 33);
+        QTest::newRow("BitBtn3") << "BitBtn3" << QRect(522, 74, 73, 33);
+        QTest::newRow("Label2") << "Label2" << QRect(527, 112, 41, 16);
+        QTest::newRow("BitBtn2") << "BitBtn2" << QRect(522, 131, 73, 33);
+    }
+
+    void controlsStandAtTheirDesignPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        ShownForm shown;
+        QCOMPARE(shown.form().size(), QSize(602, 378));
+        QCOMPARE(shown.form().minimumSize(), QSize(602, 378));
+        QCOMPARE(shown.form().findChild<QWidget *>(name)->geometry(), geometry);
+    }
+
+    void controlsFollowTheirAnchorsOnResize()
+    {
+        ShownForm shown;
+        shown.form().resize(702, 428); // 100 wider, 50 higher
+        QCOMPARE(shown.edit("Edit1")->geometry(), QRect(8, 33, 606, 24));
+        QCOMPARE(shown.display()->geometry(), QRect(8, 170, 686, 250));
+        QCOMPARE(shown.button("BitBtn1")->geometry(), QRect(622, 3, 73, 33));
+        QCOMPARE(shown.control<QLabel>("Label2")->geometry(), QRect(627, 112, 41, 16));
+        QCOMPARE(shown.edit("ECle")->geometry(), QRect(216, 4, 198, 23));
+    }
+
+    void tabFollowsTheDesignedOrder()
+    {
+        ShownForm shown;
+        // Entering a field disables Copier, so the chain is read rather than walked with Tab.
+        QStringList chain;
+        QWidget *widget = shown.edit("Edit1");
+        do {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible())
+                chain << widget->objectName();
+            widget = widget->nextInFocusChain();
+        } while (widget != shown.edit("Edit1"));
+        QCOMPARE(chain, (QStringList{"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Memo1", "BitBtn1", "BitBtn2",
+                                     "Button1", "CheckBox1", "BitBtn3", "ECle"}));
+        shown.typeInto("ECle", "A");
+        QTest::keyClick(shown.edit("ECle"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), shown.edit("Edit1"));
+    }
+
+    void everyControlIsNamedForAssistiveTechnology()
+    {
+        ShownForm shown;
+        for (const QWidget *control : shown.form().findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        QCOMPARE(shown.control<QListWidget>("ListBox1")->count(), 17);
+        QVERIFY(!shown.control<QListWidget>("ListBox1")->isVisible());
+    }
+};
+
+OMBRELIS_TEST_MAIN(UcodeTest)
+#include "ucode_test.moc"

@@ -1,0 +1,209 @@
+#include "Ucode.h"
+
+#include "ui_Ucode.h"
+
+#include "anchors.h"
+#include "ansi_text.h"
+#include "cipher.h"
+#include "decoder_text.h"
+#include "display_content.h"
+#include "form_placement.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+// The window's title and the text of Label2 are held only in enciphered form,
+// so that they do not show in a plain-text scan of the program.
+const QByteArray CleInterne = QByteArrayLiteral("7A3F0C91");
+const QByteArray CaptionCode = QByteArrayLiteral(
+    "\x8a\xb2\x99\xbc\x99\xb3\xa6\xa8\x5b\x7f\x57\xbe\x99\xbf\xb1\x9a\xae\x65\x9a\xb2\x9d\xad\xa3\xa7"
+    "\x24\xb8\x57\xaf\xa2\x67\xa0\xa4\xa9\xb8\xab\xab\xa2\xbb\xa2\xa8\x5b\x95\x98\xbd\x97\xa8\xa9");
+const QByteArray Label2Code = QByteArrayLiteral("\xb1\x65\x68\x78\x64");
+
+QFont designFont(const QStringList &families, int pixelSize)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+} // namespace
+
+TCodeForm::TCodeForm(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TCodeForm>())
+    , FormPlacement1(new FormPlacement(this))
+{
+    ui->setupUi(this);
+    FormPlacement1->setObjectName(QStringLiteral("FormPlacement1"));
+    // The decoder text has one source, the core; the hidden list only holds it.
+    ui->ListBox1->addItems(ombrelis::DecoderLines());
+    ui->ListBox1->hide();
+    applyDesignLook();
+    anchorControls();
+    connectHandlers();
+    ui->Edit1->setFocus();
+}
+
+TCodeForm::~TCodeForm() = default;
+
+void TCodeForm::applyDesignLook()
+{
+    // Arial and Courier New, or their metric-compatible free equivalents.
+    setFont(designFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 13));
+    ui->ECle->setFont(designFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 12));
+    ui->Memo1->setFont(designFont({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")}, 13));
+    ui->Label2->setFont(designFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}, 13));
+
+    QPalette memoPalette = ui->Memo1->palette();
+    memoPalette.setColor(QPalette::Base, QColor(255, 255, 217));
+    ui->Memo1->setPalette(memoPalette);
+    QPalette labelPalette = ui->Label2->palette();
+    labelPalette.setColor(QPalette::WindowText, Qt::red);
+    ui->Label2->setPalette(labelPalette);
+
+    ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+}
+
+void TCodeForm::anchorControls()
+{
+    auto *anchors = new Anchors(this);
+    const Qt::Edges leftTopRight = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
+    for (QWidget *edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5})
+        anchors->anchor(edit, leftTopRight);
+    anchors->anchor(ui->Memo1, leftTopRight | Qt::BottomEdge);
+    for (QWidget *control : std::initializer_list<QWidget *>{ui->BitBtn1, ui->Button1, ui->BitBtn3, ui->Label2, ui->BitBtn2})
+        anchors->anchor(control, Qt::TopEdge | Qt::RightEdge);
+}
+
+void TCodeForm::connectHandlers()
+{
+    connect(ui->ECle, &QLineEdit::textChanged, this, &TCodeForm::ECleChange);
+    connect(ui->CheckBox1, &QCheckBox::toggled, this, &TCodeForm::CheckBox1Click);
+    // The actions run from the event queue, so that a failure travels from the
+    // handler to the application's error display through Qt's event delivery
+    // alone, never through the widget code that emitted the click.
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TCodeForm::BitBtn1Click, Qt::QueuedConnection);
+    connect(ui->Button1, &QPushButton::clicked, this, &TCodeForm::Button1Click, Qt::QueuedConnection);
+    connect(ui->BitBtn3, &QPushButton::clicked, this, &TCodeForm::BitBtn3Click, Qt::QueuedConnection);
+    connect(ui->BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+
+    for (QLineEdit *field : {ui->ECle, ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5}) {
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::returnPressed, this, &TCodeForm::pressDefaultButton);
+    }
+}
+
+bool TCodeForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && !m_activated) {
+        m_activated = true;
+        FormActivate();
+    }
+    return QWidget::event(event);
+}
+
+bool TCodeForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Focus coming back with the window (after another window or an error
+    // box) is no entering of the field: it must not throw the listing away.
+    if (event->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        if (watched == ui->ECle)
+            ECleEnter();
+        else
+            Edit1Enter();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TCodeForm::showEvent(QShowEvent *event)
+{
+    if (!m_shownOnce && !FormPlacement1->placeRestored() && screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen()->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    m_shownOnce = true;
+    QWidget::showEvent(event);
+}
+
+void TCodeForm::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        FormPlacement1->save();
+}
+
+void TCodeForm::FormActivate()
+{
+    setWindowTitle(ombrelis::fromAnsi(ombrelis::decode(CleInterne, CaptionCode)));
+    ui->Label2->setText(ombrelis::fromAnsi(ombrelis::decode(CleInterne, Label2Code)));
+}
+
+void TCodeForm::ECleChange(const QString &text)
+{
+    if (!text.isEmpty())
+        Cle = text;
+    ui->BitBtn1->setEnabled(!text.isEmpty());
+}
+
+void TCodeForm::ECleEnter()
+{
+    clearDisplay();
+}
+
+void TCodeForm::Edit1Enter()
+{
+    clearDisplay();
+}
+
+void TCodeForm::CheckBox1Click(bool checked)
+{
+    AjouteDecrypte = checked;
+    clearDisplay();
+}
+
+void TCodeForm::BitBtn1Click()
+{
+    const ombrelis::MessageSlots messages{ui->Edit1->text(), ui->Edit2->text(), ui->Edit3->text(),
+                                          ui->Edit4->text(), ui->Edit5->text()};
+    showDisplay(ombrelis::saveAndShow(Cle, messages, AjouteDecrypte));
+    ui->Button1->setEnabled(true);
+}
+
+void TCodeForm::Button1Click()
+{
+    ui->Memo1->selectAll();
+    ui->Memo1->cut();
+    ui->Button1->setEnabled(false);
+}
+
+void TCodeForm::BitBtn3Click()
+{
+    showDisplay(ombrelis::reloadDisplay());
+}
+
+void TCodeForm::pressDefaultButton()
+{
+    if (ui->BitBtn1->isEnabled())
+        ui->BitBtn1->click();
+}
+
+void TCodeForm::clearDisplay()
+{
+    ui->Memo1->clear();
+    ui->Button1->setEnabled(false);
+}
+
+void TCodeForm::showDisplay(const QStringList &lines)
+{
+    ui->Memo1->setPlainText(lines.join(u'\n'));
+}

@@ -1,0 +1,21 @@
+#include "error_display.h"
+
+#include "application_title.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+QString withFinalPeriod(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void showFailure(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, applicationTitle(QCoreApplication::applicationFilePath()),
+                    withFinalPeriod(message), QMessageBox::Ok, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A settings file in the classic INI format ("[Section]" headers, "Key=Value"
+// lines), read and rewritten so that whatever it holds besides the keys we
+// set, other sections included, stays as it was. Section and key names are
+// compared without regard to case.
+class IniFile
+{
+public:
+    // A missing file reads as empty. Throws an InputOutput ListingError when
+    // the file exists but cannot be read.
+    static IniFile load(const QString &path);
+    static IniFile fromText(const QByteArray &bytes);
+
+    std::optional<QString> value(const QString &section, const QString &key) const;
+    // Replaces the key's value where it stands, or appends it to its section.
+    void setValue(const QString &section, const QString &key, const QString &value);
+
+    QByteArray toText() const;
+    // Replaces the file only once the new text is written whole; throws an
+    // InputOutput ListingError on failure.
+    void save(const QString &path) const;
+
+private:
+    qsizetype sectionStart(const QString &section) const;
+    qsizetype sectionEnd(qsizetype start) const;
+    qsizetype keyLine(qsizetype start, qsizetype end, const QString &key) const;
+
+    QStringList m_lines;
+};

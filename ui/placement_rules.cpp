@@ -1,0 +1,76 @@
+#include "placement_rules.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Qt's largest widget size; coordinates are kept within the same bound.
+constexpr qint64 Largest = 16777215;
+
+int bounded(qint64 value, qint64 low, qint64 high)
+{
+    return int(std::clamp(value, low, high));
+}
+
+} // namespace
+
+NormPos NormPos::fromRect(const QRect &rect)
+{
+    return {rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
+}
+
+QRect NormPos::toRect() const
+{
+    const int x = bounded(left, -Largest, Largest);
+    const int y = bounded(top, -Largest, Largest);
+    const int width = bounded(qint64(right) - left, 1, Largest);
+    const int height = bounded(qint64(bottom) - top, 1, Largest);
+    return QRect(x, y, width, height);
+}
+
+NormPos parseNormPos(const QString &value, const NormPos &fallback)
+{
+    static const QRegularExpression separators(QStringLiteral("[, ]"));
+    const QStringList words = value.split(separators, Qt::SkipEmptyParts);
+    std::array<int, 4> edges{fallback.left, fallback.top, fallback.right, fallback.bottom};
+    for (qsizetype i = 0; i < qsizetype(edges.size()) && i < words.size(); ++i) {
+        bool ok = false;
+        const int number = words[i].toInt(&ok);
+        if (ok)
+            edges[i] = number;
+    }
+    return {edges[0], edges[1], edges[2], edges[3]};
+}
+
+QString formatNormPos(const NormPos &pos)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(pos.left).arg(pos.top).arg(pos.right).arg(pos.bottom);
+}
+
+QRect keptOnScreen(const QRect &rect, const QList<QRect> &screens)
+{
+    if (screens.isEmpty())
+        return rect;
+    const bool seen = std::any_of(screens.cbegin(), screens.cend(),
+                                  [&](const QRect &screen) { return screen.intersects(rect); });
+    if (seen)
+        return rect;
+    const QRect &screen = screens.first();
+    QRect kept = rect;
+    kept.moveLeft(std::max(screen.left(), std::min(rect.left(), screen.right() + 1 - rect.width())));
+    kept.moveTop(std::max(screen.top(), std::min(rect.top(), screen.bottom() + 1 - rect.height())));
+    return kept;
+}
+
+ShowCommand showCommandFromValue(int showCmd)
+{
+    switch (showCmd) {
+    case 2: case 6: case 7: return ShowCommand::Minimized;
+    case 3: return ShowCommand::Maximized;
+    default: return ShowCommand::Normal;
+    }
+}

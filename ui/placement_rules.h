@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+// The pure rules of window placement, apart from any window or file.
+
+// A window's edges as stored: right and bottom lie just outside the window.
+struct NormPos
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    static NormPos fromRect(const QRect &rect);
+    // Within the sizes and places a window can take, whatever the stored numbers.
+    QRect toRect() const;
+};
+
+// "l,t,r,b", split at commas and spaces; a missing or bad number takes the
+// matching edge of fallback.
+NormPos parseNormPos(const QString &value, const NormPos &fallback);
+QString formatNormPos(const NormPos &pos);
+
+// The rectangle itself when some screen shows part of it, else the rectangle
+// moved into the first screen, so that a window is never placed out of reach.
+QRect keptOnScreen(const QRect &rect, const QList<QRect> &screens);
+
+enum class ShowCommand { Normal, Minimized, Maximized };
+ShowCommand showCommandFromValue(int showCmd);
