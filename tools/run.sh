@@ -7,4 +7,4 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
-exec "$build/cli/ombrelis-cli" --decoder --key "clé d'exemple" "Bonjour" "" "l'été" "$@"
+exec "$build/ui/ombrelis" "$@"
