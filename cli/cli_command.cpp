@@ -4,6 +4,7 @@
 #include "french_parser_translator.h"
 #include "key_source.h"
 #include "listing_error.h"
+#include "verify_command.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,6 +27,12 @@ struct CliOptions
                                QStringLiteral("FICHIER")};
     QCommandLineOption reload{QStringLiteral("reload"),
                               QStringLiteral("Affiche la liste déjà enregistrée au lieu d'en écrire une.")};
+    QCommandLineOption verify{QStringLiteral("verify"),
+                              QStringLiteral("Vérifie que chaque constante de la liste FICHIER (CODE.DTA par défaut) "
+                                             "redonne le message de son commentaire.")};
+    QCommandLineOption randomKey{QStringLiteral("random-key"),
+                                 QStringLiteral("Tire au hasard une clé de 20 lettres et chiffres, et l'affiche "
+                                                "sur la sortie d'erreur.")};
 };
 
 void printLines(const QStringList &lines)
@@ -47,10 +54,12 @@ void describe(QCommandLineParser &parser, const CliOptions &options)
 {
     parser.setApplicationDescription(QStringLiteral(
         "Chiffre jusqu'à cinq messages sous une clé et écrit leur liste de constantes Pascal\n"
-        "dans CODE.DTA, puis l'affiche. La clé peut aussi venir de la variable OMBRELIS_KEY."));
+        "dans CODE.DTA, puis l'affiche. La clé peut aussi venir de la variable OMBRELIS_KEY.\n"
+        "Avec --verify, vérifie une liste existante au lieu d'en écrire une."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({options.decoder, options.output, options.key, options.keyFile, options.reload});
+    parser.addOptions({options.decoder, options.output, options.key, options.keyFile, options.randomKey,
+                       options.reload, options.verify});
     parser.addPositionalArgument(QStringLiteral("messages"),
                                  QStringLiteral("Messages 1 à 5 ; un argument vide laisse sa case vide."),
                                  QStringLiteral("[MESSAGE1 ... MESSAGE5]"));
@@ -70,7 +79,8 @@ QStringList execute(const QCommandLineParser &parser, const CliOptions &options)
         throw CliUsageError{QStringLiteral("%1 messages au plus").arg(ombrelis::MessageSlotCount)};
 
     const QString cle = resolveKey({parser.value(options.key), parser.value(options.keyFile),
-                                    parser.isSet(options.key), parser.isSet(options.keyFile)});
+                                    parser.isSet(options.key), parser.isSet(options.keyFile),
+                                    parser.isSet(options.randomKey)});
     ombrelis::MessageSlots messageSlots;
     std::copy(messages.cbegin(), messages.cend(), messageSlots.begin());
     return ombrelis::saveAndShow(cle, messageSlots, parser.isSet(options.decoder), path);
@@ -95,6 +105,12 @@ int runCliCommand(const QStringList &arguments)
     if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
 
+    if (parser.isSet(options.verify)) {
+        const QStringList files = parser.positionalArguments();
+        if (files.size() > 1)
+            return fail(QStringLiteral("--verify prend un seul fichier"), CliUsageFailure);
+        return verifyListingFile(files.value(0, ombrelis::CodeFileName));
+    }
     try {
         printLines(execute(parser, options));
         return CliSuccess;

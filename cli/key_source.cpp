@@ -1,6 +1,7 @@
 #include "key_source.h"
 
 #include "listing_error.h"
+#include "random_key.h"
 
 #include <QFile>
 
@@ -28,13 +29,18 @@ QString firstLineOf(const QString &path)
 
 QString resolveKey(const KeySource &source)
 {
-    if (source.hasKeyOption && source.hasKeyFileOption)
-        throw CliUsageError{QStringLiteral("--key et --key-file ne peuvent pas être donnés ensemble")};
+    if (int(source.hasKeyOption) + int(source.hasKeyFileOption) + int(source.randomKey) > 1)
+        throw CliUsageError{QStringLiteral("une seule clé : --key, --key-file ou --random-key")};
+    if (source.randomKey) {
+        const QString key = randomKey();
+        std::fputs(QStringLiteral("Clé tirée au hasard : %1\n").arg(key).toUtf8().constData(), stderr);
+        return key;
+    }
     if (source.hasKeyOption)
         return source.keyOption;
     if (source.hasKeyFileOption)
         return firstLineOf(source.keyFileOption);
     if (qEnvironmentVariableIsSet("OMBRELIS_KEY"))
         return qEnvironmentVariable("OMBRELIS_KEY");
-    throw CliUsageError{QStringLiteral("aucune clé : donnez --key, --key-file ou la variable OMBRELIS_KEY")};
+    throw CliUsageError{QStringLiteral("aucune clé : donnez --key, --key-file, --random-key ou la variable OMBRELIS_KEY")};
 }

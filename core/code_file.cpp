@@ -32,6 +32,11 @@ void WriteCodeFile(const QString &cle, const MessageSlots &messages, const QStri
 
 QStringList ReadCodeFile(const QString &path)
 {
+    return splitLines(fromAnsi(readCodeFileBytes(path)));
+}
+
+QByteArray readCodeFileBytes(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw ListingError(ListingError::Kind::InputOutput,
@@ -49,7 +54,7 @@ QStringList ReadCodeFile(const QString &path)
         throwIoError(lastSystemError());
     if (bytes.size() > DisplayCapacity)
         throw tooLarge();
-    return splitLines(fromAnsi(bytes));
+    return bytes;
 }
 
 } // namespace ombrelis

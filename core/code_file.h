@@ -25,4 +25,7 @@ void WriteCodeFile(const QString &cle, const MessageSlots &messages,
 // larger than the display takes.
 QStringList ReadCodeFile(const QString &path = CodeFileName);
 
+// The bytes of the listing at path, with the same failures as ReadCodeFile.
+QByteArray readCodeFileBytes(const QString &path = CodeFileName);
+
 } // namespace ombrelis

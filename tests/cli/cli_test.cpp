@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include "test_names.h"
 
@@ -116,9 +117,9 @@ TEST_P(CliFailure, ExitsWithItsStatusAndAFrenchMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliFailure,
     testing::Values(
-        FailureCase{"no key", {"m"}, 2, "aucune clé : donnez --key, --key-file ou la variable OMBRELIS_KEY"},
+        FailureCase{"no key", {"m"}, 2, "aucune clé : donnez --key, --key-file, --random-key ou la variable OMBRELIS_KEY"},
         FailureCase{"two keys", {"-k", "a", "--key-file", "f", "m"}, 2,
-                    "--key et --key-file ne peuvent pas être donnés ensemble"},
+                    "une seule clé : --key, --key-file ou --random-key"},
         FailureCase{"six messages", {"-k", "a", "1", "2", "3", "4", "5", "6"}, 2, "5 messages au plus"},
         FailureCase{"unknown option", {"--frobnicate"}, 2, "Option inconnue « frobnicate »."},
         FailureCase{"message too long", {"-k", "a", QString(255, u'x')}, 2, "Le message 1 dépasse 254 caractères"},
@@ -131,6 +132,51 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"reload of a missing file", {"--reload", "-o", "absent.dta"}, 1,
                     "Impossible d'ouvrir le fichier absent.dta"}),
     NameFromWhat());
+
+TEST(CliVerify, ExitStatusTellsWhetherEveryMessageMatches)
+{
+    TemporaryWorkDir dir;
+    ASSERT_EQ(runCli({"-k", "A'\t", "l'été", "", "x"}).status, 0);
+    CliRun run = runCli({"--verify"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Message 1 : conforme\nMessage 3 : conforme\n2 message(s) conforme(s) sur 2.\n");
+
+    // A listing edited by hand in the display, then saved elsewhere.
+    writeBytes("edited.pas", readBytes("CODE.DTA").replace("mess3 = 'x'", "mess3 = 'y'"));
+    run = runCli({"--verify", "edited.pas"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.out.contains("Message 3 : diffère au caractère 1 (commentaire : « y », constante décodée : « x »)"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith("1 message(s) conforme(s) sur 2.\n"));
+}
+
+TEST(CliVerify, RefusesWhatIsNoListingAndReportsWhatCannotBeRead)
+{
+    TemporaryWorkDir dir;
+    writeBytes("prog.pas", "CONST\r\n   cle = 'k';\r\nbegin\r\n");
+    CliRun run = runCli({"--verify", "prog.pas"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "ombrelis-cli: prog.pas, ligne 3 : ligne inattendue dans une liste de codes\n");
+    run = runCli({"--verify", "absent.pas"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ombrelis-cli: Impossible d'ouvrir le fichier absent.pas\n");
+}
+
+TEST(CliRandomKey, DrawsTwentyLettersAndDigitsAndUsesThem)
+{
+    TemporaryWorkDir dir;
+    const CliRun first = runCli({"--random-key", "secret"});
+    EXPECT_EQ(first.status, 0) << first.err.toStdString();
+    const QRegularExpression told("^Clé tirée au hasard : ([A-Za-z0-9]{20})\n$");
+    const QRegularExpressionMatch match = told.match(first.err);
+    ASSERT_TRUE(match.hasMatch()) << first.err.toStdString();
+    EXPECT_TRUE(readBytes("CODE.DTA").contains("   cle = '" + match.captured(1).toLatin1() + "';"));
+    EXPECT_EQ(runCli({"--verify"}).status, 0);
+
+    const CliRun second = runCli({"--random-key", "secret"});
+    EXPECT_NE(second.err, first.err);
+    EXPECT_EQ(runCli({"--random-key", "-k", "a", "m"}).status, 2);
+}
 
 TEST(Cli, HelpAndVersionAreInFrench)
 {
