@@ -4,7 +4,7 @@
 set -euo pipefail
 
 run_packages=(build-essential cmake qt6-base-dev libgl-dev fonts-liberation2)
-test_packages=("${run_packages[@]}" libgtest-dev fp-compiler xvfb xdotool xclip)
+test_packages=("${run_packages[@]}" libgtest-dev fp-compiler xvfb xdotool xclip desktop-file-utils dpkg-dev groff-base)
 
 case "${1:-}" in
     run) wanted=("${run_packages[@]}") ;;

@@ -7,51 +7,19 @@ set -euo pipefail
 ombrelis="$1"
 cli="$2"
 
-for tool in Xvfb xdotool xclip; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (tools/install-packages.sh test installs it)"
-        exit 77
-    fi
-done
-
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# A display of our own, never the developer's desktop.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/../support/private_display.sh"
 export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$work/run" "$work/expected"
 cd "$work/run"
 
-start_ombrelis() {
-    "$ombrelis" 2>"$work/ombrelis.err" &
-    app_pid=$!
-    pids+=("$app_pid")
-    # The title is deciphered when the window first becomes active.
-    window="$(xdotool search --sync --onlyvisible --name '^Ombrelis : textes chiffrés en constantes Pascal$' | head -1)"
-    [ -n "$window" ] || fail "the window did not open"
-}
-
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.2; }
-wait_for() { for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done; fail "$2"; }
 
 key="clé'1"
 message1="Bonjour l'été"
 # xdotool cannot type capital accented letters; small ones it can.
 message3="à bientôt, ça « marche » !"
 
-start_ombrelis
+start_window "$ombrelis"
 click_at 300 15          # the key field
 xdotool type --delay 30 "$key"
 click_at 100 45          # message 1
@@ -71,16 +39,14 @@ diff <(xclip -o -selection clipboard; echo) "$work/expected/display.txt" \
 
 xdotool windowmove "$window" 100 120 windowsize "$window" 700 450
 sleep 0.5
-xdotool key alt+f
-wait_for '! kill -0 "$app_pid" 2>/dev/null' "Alt+F did not close the window"
+close_window
 settings="$XDG_CONFIG_HOME/$(basename "$ombrelis").INI"
 [ -f "$settings" ] || fail "no settings file was written at $settings"
 grep -qx 'NormPos=100,120,800,570' "$settings" || { cat "$settings"; fail "the settings file holds another place"; }
 
-start_ombrelis
+start_window "$ombrelis"
 geometry="$(xdotool getwindowgeometry "$window")"
 echo "$geometry" | grep -q 'Position: 100,120' || fail "reopened elsewhere: $geometry"
 echo "$geometry" | grep -q 'Geometry: 700x450' || fail "reopened at another size: $geometry"
-xdotool key alt+f
-wait_for '! kill -0 "$app_pid" 2>/dev/null' "Alt+F did not close the reopened window"
+close_window
 echo "PASS: typed, saved, copied, closed and reopened in place"

@@ -1,0 +1,46 @@
+# Sourced by the shell tests that drive the real window.
+# Starts an X server of our own (never the developer's desktop) and points
+# DISPLAY at it; skips the test (exit 77) when a tool is missing.
+# Defines: fail MESSAGE, wait_for CONDITION MESSAGE, start_window, close_window,
+# and a cleanup on exit
+# that stops every process listed in $pids and removes $work.
+
+for tool in Xvfb xdotool xclip; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (tools/install-packages.sh test installs it)"
+        exit 77
+    fi
+done
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+wait_for() { for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done; fail "$2"; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+wait_for '[ -s "$work/display" ]' "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+
+# Starts the window program $1 in the background and waits until it is shown
+# and active (its title is deciphered on first activation); sets $window and
+# $app_pid.
+start_window() {
+    "$1" 2>"$work/window.err" &
+    app_pid=$!
+    pids+=("$app_pid")
+    window="$(xdotool search --sync --onlyvisible --name '^Ombrelis : textes chiffrés en constantes Pascal$' | head -1)"
+    [ -n "$window" ] || fail "the window did not open"
+}
+
+# Closes the window with Alt+F and waits for its process to end.
+close_window() {
+    xdotool key alt+f
+    wait_for '! kill -0 "$app_pid" 2>/dev/null' "Alt+F did not close the window"
+}
