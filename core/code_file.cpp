@@ -32,10 +32,15 @@ void WriteCodeFile(const QString &cle, const MessageSlots &messages, const QStri
 
 QStringList ReadCodeFile(const QString &path)
 {
-    return splitLines(fromAnsi(readCodeFileBytes(path)));
+    return listingLines(readCodeFileBytes(path));
 }
 
-QByteArray readCodeFileBytes(const QString &path)
+QStringList listingLines(const QByteArray &bytes)
+{
+    return splitLines(fromAnsi(bytes));
+}
+
+QByteArray readCodeFileBytes(const QString &path, qint64 capacity)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -46,13 +51,13 @@ QByteArray readCodeFileBytes(const QString &path)
         return ListingError(ListingError::Kind::InputOutput,
                             QStringLiteral("Le texte dépasse la capacité du mémo"));
     };
-    if (file.size() > DisplayCapacity)
+    if (file.size() > capacity)
         throw tooLarge();
     // Files that report no size (pipes, devices) are read only up to the bound.
-    const QByteArray bytes = file.read(DisplayCapacity + 1);
+    const QByteArray bytes = file.read(capacity + 1);
     if (file.error() != QFileDevice::NoError)
         throwIoError(lastSystemError());
-    if (bytes.size() > DisplayCapacity)
+    if (bytes.size() > capacity)
         throw tooLarge();
     return bytes;
 }

@@ -25,7 +25,11 @@ void WriteCodeFile(const QString &cle, const MessageSlots &messages,
 // larger than the display takes.
 QStringList ReadCodeFile(const QString &path = CodeFileName);
 
-// The bytes of the listing at path, with the same failures as ReadCodeFile.
-QByteArray readCodeFileBytes(const QString &path = CodeFileName);
+// The bytes of the listing at path, with the same failures as ReadCodeFile;
+// no more than capacity bytes are read.
+QByteArray readCodeFileBytes(const QString &path = CodeFileName, qint64 capacity = DisplayCapacity);
+
+// The display's lines for the bytes of a listing.
+QStringList listingLines(const QByteArray &bytes);
 
 } // namespace ombrelis

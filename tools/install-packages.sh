@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Ombrelis needs, only when some are missing.
-# Usage: tools/install-packages.sh run|test
+# Usage: tools/install-packages.sh run|test|bench
 set -euo pipefail
 
 run_packages=(build-essential cmake qt6-base-dev libgl-dev fonts-liberation2)
-test_packages=("${run_packages[@]}" libgtest-dev fp-compiler xvfb xdotool xclip desktop-file-utils dpkg-dev groff-base)
+bench_packages=("${run_packages[@]}" libbenchmark-dev hyperfine time xvfb python3)
+test_packages=("${run_packages[@]}" libgtest-dev clang libclang-rt-14-dev fp-compiler xvfb xdotool xclip x11-xserver-utils desktop-file-utils dpkg-dev groff-base)
 
 case "${1:-}" in
     run) wanted=("${run_packages[@]}") ;;
     test) wanted=("${test_packages[@]}") ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    bench) wanted=("${bench_packages[@]}") ;;
+    *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -19,14 +19,6 @@ namespace {
 // chooses itself: stored as "none" for the file's other readers.
 const QString NoMinMaxPos = QStringLiteral("-1,-1,-1,-1");
 
-std::optional<int> intValue(const IniFile &ini, const QString &section, const QString &key)
-{
-    const std::optional<QString> text = ini.value(section, key);
-    bool ok = false;
-    const int number = text ? text->toInt(&ok) : 0;
-    return ok ? std::optional<int>(number) : std::nullopt;
-}
-
 } // namespace
 
 FormPlacement::FormPlacement(QWidget *form)
@@ -74,28 +66,20 @@ void FormPlacement::restore()
 
 void FormPlacement::restorePlace(const IniFile &ini)
 {
-    const auto lookUp = [&](const QString &key) {
-        const std::optional<QString> withResolution = ini.value(m_section, key + resolutionSuffix());
-        return withResolution ? withResolution : ini.value(m_section, key);
-    };
-    const std::optional<QString> minMaxPos = lookUp(QStringLiteral("MinMaxPos"));
-    const std::optional<QString> normPosText = lookUp(QStringLiteral("NormPos"));
-    const int storedPixelsPerInch =
-        intValue(ini, m_section, QStringLiteral("PixelsPerInch")).value_or(pixelsPerInch());
-    const NormPos normPos = parseNormPos(normPosText.value_or(QString()), NormPos::fromRect(m_form->geometry()));
-    if ((!minMaxPos && !normPosText) || storedPixelsPerInch != pixelsPerInch() || normPos.left >= normPos.right)
-        return;
-
-    QList<QRect> screens;
+    PlacementContext context{m_section, resolutionSuffix(), pixelsPerInch(), m_form->geometry(), {}};
+    if (const QScreen *own = m_form->screen())
+        context.screens << own->availableGeometry();
     for (const QScreen *screen : QGuiApplication::screens())
-        screens << screen->availableGeometry();
-    m_form->setGeometry(keptOnScreen(normPos.toRect(), screens));
-    m_placeRestored = true;
+        context.screens << screen->availableGeometry();
+    if (const std::optional<QRect> place = restoredPlace(ini, context)) {
+        m_form->setGeometry(*place);
+        m_placeRestored = true;
+    }
 }
 
 void FormPlacement::restoreState(const IniFile &ini)
 {
-    switch (showCommandFromValue(intValue(ini, m_section, QStringLiteral("ShowCmd")).value_or(0))) {
+    switch (restoredShowCommand(ini, m_section)) {
     case ShowCommand::Minimized:
         m_form->setWindowState(m_form->windowState() | Qt::WindowMinimized);
         break;

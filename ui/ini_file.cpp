@@ -41,13 +41,13 @@ IniFile IniFile::fromText(const QByteArray &bytes)
     IniFile ini;
     // Latin-1 maps every byte to one character and back, so that nothing in
     // the file is changed by rewriting it.
+    // Lines keep a carriage return that ends them, so that a file written
+    // with CR LF is rewritten so, and lines we add follow its habit.
     ini.m_lines = QString::fromLatin1(bytes).split(u'\n');
-    for (QString &line : ini.m_lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    }
     if (ini.m_lines.constLast().isEmpty())
         ini.m_lines.removeLast();
+    ini.m_lineEnd = !ini.m_lines.isEmpty() && ini.m_lines.constFirst().endsWith(u'\r') ? QStringLiteral("\r")
+                                                                                       : QString();
     return ini;
 }
 
@@ -94,15 +94,15 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     qsizetype start = sectionStart(section);
     if (start < 0) {
         if (!m_lines.isEmpty() && !m_lines.constLast().trimmed().isEmpty())
-            m_lines << QString();
-        m_lines << u'[' + section + u']';
+            m_lines << m_lineEnd;
+        m_lines << u'[' + section + u']' + m_lineEnd;
         start = m_lines.size();
     }
     const qsizetype end = sectionEnd(start);
-    const QString line = key + u'=' + value;
     const qsizetype existing = keyLine(start, end, key);
     if (existing >= 0) {
-        m_lines[existing] = line;
+        const bool carriageReturn = m_lines[existing].endsWith(u'\r');
+        m_lines[existing] = key + u'=' + value + (carriageReturn ? QStringLiteral("\r") : QString());
         return;
     }
     // After the section's last key, before the blank lines that separate it
@@ -110,7 +110,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     qsizetype insertAt = end;
     while (insertAt > start && m_lines[insertAt - 1].trimmed().isEmpty())
         --insertAt;
-    m_lines.insert(insertAt, line);
+    m_lines.insert(insertAt, key + u'=' + value + m_lineEnd);
 }
 
 QByteArray IniFile::toText() const

@@ -32,4 +32,5 @@ private:
     qsizetype keyLine(qsizetype start, qsizetype end, const QString &key) const;
 
     QStringList m_lines;
+    QString m_lineEnd; // what ends a line before its line feed: "\r" in CR LF files
 };

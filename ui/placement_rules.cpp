@@ -1,5 +1,7 @@
 #include "placement_rules.h"
 
+#include "ini_file.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -73,4 +75,34 @@ ShowCommand showCommandFromValue(int showCmd)
     case 3: return ShowCommand::Maximized;
     default: return ShowCommand::Normal;
     }
+}
+
+std::optional<int> intValue(const IniFile &ini, const QString &section, const QString &key)
+{
+    const std::optional<QString> text = ini.value(section, key);
+    bool ok = false;
+    const int number = text ? text->toInt(&ok) : 0;
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+std::optional<QRect> restoredPlace(const IniFile &ini, const PlacementContext &context)
+{
+    const auto lookUp = [&](const QString &key) {
+        const std::optional<QString> withResolution = ini.value(context.section, key + context.resolutionSuffix);
+        return withResolution ? withResolution : ini.value(context.section, key);
+    };
+    const std::optional<QString> minMaxPos = lookUp(QStringLiteral("MinMaxPos"));
+    const std::optional<QString> normPosText = lookUp(QStringLiteral("NormPos"));
+    // Settings without the value were written by a reader that did not care.
+    const int storedPixelsPerInch =
+        intValue(ini, context.section, QStringLiteral("PixelsPerInch")).value_or(context.pixelsPerInch);
+    const NormPos normPos = parseNormPos(normPosText.value_or(QString()), NormPos::fromRect(context.currentGeometry));
+    if ((!minMaxPos && !normPosText) || storedPixelsPerInch != context.pixelsPerInch || normPos.left >= normPos.right)
+        return std::nullopt;
+    return keptOnScreen(normPos.toRect(), context.screens);
+}
+
+ShowCommand restoredShowCommand(const IniFile &ini, const QString &section)
+{
+    return showCommandFromValue(intValue(ini, section, QStringLiteral("ShowCmd")).value_or(0));
 }

@@ -4,6 +4,10 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
+class IniFile;
+
 // The pure rules of window placement, apart from any window or file.
 
 // A window's edges as stored: right and bottom lie just outside the window.
@@ -30,3 +34,24 @@ QRect keptOnScreen(const QRect &rect, const QList<QRect> &screens);
 
 enum class ShowCommand { Normal, Minimized, Maximized };
 ShowCommand showCommandFromValue(int showCmd);
+
+// Integer value of a key; nothing when absent or not a number.
+std::optional<int> intValue(const IniFile &ini, const QString &section, const QString &key);
+
+// What the settings are read against: the window and the screens it may go to.
+struct PlacementContext
+{
+    QString section;          // the window's class name
+    QString resolutionSuffix; // "(1920x1080)"
+    int pixelsPerInch = 96;
+    QRect currentGeometry;
+    QList<QRect> screens;     // available areas, the window's own screen first
+};
+
+// The place a window takes from its settings file, or nothing when the file
+// holds none that applies: no position key found, another pixels-per-inch
+// value, or a left edge not before the right one.
+std::optional<QRect> restoredPlace(const IniFile &ini, const PlacementContext &context);
+
+// The state a window takes from its settings file.
+ShowCommand restoredShowCommand(const IniFile &ini, const QString &section);

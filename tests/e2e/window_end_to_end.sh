@@ -16,8 +16,7 @@ click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.2; 
 
 key="clé'1"
 message1="Bonjour l'été"
-# xdotool cannot type capital accented letters; small ones it can.
-message3="à bientôt, ça « marche » !"
+message3="À bientôt, ça « marche » !"
 
 start_window "$ombrelis"
 click_at 300 15          # the key field

@@ -5,7 +5,7 @@
 # and a cleanup on exit
 # that stops every process listed in $pids and removes $work.
 
-for tool in Xvfb xdotool xclip; do
+for tool in Xvfb xdotool xclip xmodmap; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (tools/install-packages.sh test installs it)"
         exit 77
@@ -23,10 +23,19 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 wait_for() { for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done; fail "$2"; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# -noreset: the key map set below must outlive its client.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 pids+=($!)
 wait_for '[ -s "$work/display" ]' "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
+
+# French letters get keys of their own. Otherwise xdotool maps each one to a
+# spare key just for the keystroke, and a slow client that reads the key map
+# after it was put back loses the letter.
+xmodmap -e "keycode 240 = eacute Eacute" -e "keycode 241 = egrave Egrave" \
+        -e "keycode 242 = agrave Agrave" -e "keycode 243 = ccedilla Ccedilla" \
+        -e "keycode 244 = guillemotleft guillemotright" -e "keycode 245 = ocircumflex Ocircumflex" \
+        -e "keycode 246 = ecircumflex Ecircumflex" -e "keycode 247 = ugrave Ugrave"
 
 # Starts the window program $1 in the background and waits until it is shown
 # and active (its title is deciphered on first activation); sets $window and

@@ -72,9 +72,10 @@ private slots:
         ini.setValue("TCodeForm", "Flags", "0");
         ini.setValue("TCodeForm", "ShowCmd", "1");
         ini.setValue("Nouvelle", "FormVersion", "0");
-        QCOMPARE(ini.toText(), QByteArray("; réglages\n[Autre]\nNormPos=1,2,3,4\n\n"
-                                          "[tcodeform]\nFlags=0\nPropre=\xff\nShowCmd=1\n\n[Fin]\nx=1\n\n"
-                                          "[Nouvelle]\nFormVersion=0\n"));
+        // Written back with the file's own CR LF line ends.
+        QCOMPARE(ini.toText(), QByteArray("; réglages\r\n[Autre]\r\nNormPos=1,2,3,4\r\n\r\n"
+                                          "[tcodeform]\r\nFlags=0\r\nPropre=\xff\r\nShowCmd=1\r\n\r\n[Fin]\r\nx=1\r\n\r\n"
+                                          "[Nouvelle]\r\nFormVersion=0\r\n"));
     }
 };
 

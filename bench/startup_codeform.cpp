@@ -1,0 +1,15 @@
+// Starts like ombrelis and quits at the window's first activation.
+#include "Ucode.h"
+#include "ombrelis_application.h"
+#include "quit_on_first_activation.h"
+
+int main(int argc, char *argv[])
+{
+    OmbrelisApplication application(argc, argv);
+    TCodeForm CodeForm;
+    QuitOnFirstActivation quit;
+    CodeForm.installEventFilter(&quit);
+    CodeForm.show();
+    CodeForm.activateWindow();
+    return application.exec();
+}

@@ -1,0 +1,59 @@
+// CODE.DTA read back into display lines, from any bytes. Properties: lines
+// hold no line end; what the reader returns never depends on bytes past the
+// bound it reads; a file within the bound reads as its bytes do.
+#include "code_file.h"
+#include "listing_error.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+}
+
+// The display lines of the file, or its French failure text.
+QString readBack(const QString &path, qint64 capacity)
+{
+    try {
+        return ombrelis::listingLines(ombrelis::readCodeFileBytes(path, capacity)).join(u'\n');
+    } catch (const ombrelis::ListingError &error) {
+        return QStringLiteral("failure: ") + error.message();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static QTemporaryDir dir;
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString path = dir.filePath(QStringLiteral("CODE.DTA"));
+
+    const QStringList lines = ombrelis::listingLines(bytes);
+    for (const QString &line : lines)
+        check(!line.contains(u'\r') && !line.contains(u'\n'));
+
+    writeFile(path, bytes);
+    check(readBack(path, ombrelis::DisplayCapacity) == lines.join(u'\n'));
+
+    // With a bound inside the file, any tail past the bound gives the same answer.
+    if (size > 0) {
+        const qint64 bound = qint64(size) / 2;
+        const QString withTail = readBack(path, bound);
+        writeFile(path, bytes.left(bound + 1) + QByteArray(int(size % 7) + 1, '\n'));
+        check(readBack(path, bound) == withTail);
+    }
+    return 0;
+}

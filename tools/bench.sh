@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in release mode and runs them: the core's Google
+# Benchmark suite, then the start-up of the main window against a bare window
+# of the same size, with hyperfine (wall time) and GNU time (peak memory), on
+# Qt's offscreen platform and under a private Xvfb.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/tools/install-packages.sh" bench
+build="$root/build/bench"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DOMBRELIS_BENCH=ON >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+
+echo "== Core"
+"$build/bench/bench_core" --benchmark_min_time=0.2
+
+work="$(mktemp -d)"
+xvfb=""
+trap '[ -n "$xvfb" ] && kill "$xvfb"; rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config" # no saved placement: both windows start alike
+
+peak_kib() { # median over 15 runs of the peak resident memory, in KiB
+    for _ in $(seq 15); do /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; done | sort -n | sed -n 8p
+}
+
+compare() {
+    echo "== Start-up on $1"
+    hyperfine --warmup 5 --runs 40 --export-json "$work/$1.json" \
+        -n bare "$build/bench/startup_bare" -n codeform "$build/bench/startup_codeform"
+    python3 - "$work/$1.json" <<'PY'
+import json, sys
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+bare, form = results["bare"]["median"], results["codeform"]["median"]
+print(f"median wall time: bare {bare*1000:.1f} ms, CodeForm {form*1000:.1f} ms, ratio {form/bare:.3f}")
+PY
+    local bare form
+    bare="$(peak_kib "$build/bench/startup_bare")"
+    form="$(peak_kib "$build/bench/startup_codeform")"
+    python3 -c "print(f'peak memory: bare $bare KiB, CodeForm $form KiB, ratio {$form/$bare:.3f}')"
+}
+
+QT_QPA_PLATFORM=offscreen compare offscreen
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb compare xcb
