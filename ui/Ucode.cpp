@@ -3,6 +3,7 @@
 #include "ui_Ucode.h"
 
 #include "anchors.h"
+#include "button_glyphs.h"
 #include "ansi_text.h"
 #include "cipher.h"
 #include "decoder_text.h"
@@ -12,7 +13,6 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QScreen>
-#include <QStyle>
 
 namespace {
 
@@ -24,10 +24,9 @@ const QByteArray CaptionCode = QByteArrayLiteral(
     "\x24\xb8\x57\xaf\xa2\x67\xa0\xa4\xa9\xb8\xab\xab\xa2\xbb\xa2\xa8\x5b\x95\x98\xbd\x97\xa8\xa9");
 const QByteArray Label2Code = QByteArrayLiteral("\xb1\x65\x68\x78\x64");
 
-QFont designFont(const QStringList &families, int pixelSize)
+QFont designFont(const QString &family, int pixelSize)
 {
-    QFont font;
-    font.setFamilies(families);
+    QFont font(family);
     font.setPixelSize(pixelSize);
     return font;
 }
@@ -54,11 +53,13 @@ TCodeForm::~TCodeForm() = default;
 
 void TCodeForm::applyDesignLook()
 {
-    // Arial and Courier New, or their metric-compatible free equivalents.
-    setFont(designFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 13));
-    ui->ECle->setFont(designFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 12));
-    ui->Memo1->setFont(designFont({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")}, 13));
-    ui->Label2->setFont(designFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}, 13));
+    // Where a family is missing, the system's substitutes apply: Liberation
+    // Sans and Liberation Mono, with the same metrics, for Arial and Courier
+    // New; the application's font (Arial) for MS Sans Serif.
+    setFont(designFont(QStringLiteral("Arial"), 13));
+    ui->ECle->setFont(designFont(QStringLiteral("Arial"), 12));
+    ui->Memo1->setFont(designFont(QStringLiteral("Courier New"), 13));
+    ui->Label2->setFont(designFont(QStringLiteral("MS Sans Serif"), 13));
 
     QPalette memoPalette = ui->Memo1->palette();
     memoPalette.setColor(QPalette::Base, QColor(255, 255, 217));
@@ -67,8 +68,8 @@ void TCodeForm::applyDesignLook()
     labelPalette.setColor(QPalette::WindowText, Qt::red);
     ui->Label2->setPalette(labelPalette);
 
-    ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ui->BitBtn1->setIcon(okGlyph());
+    ui->BitBtn2->setIcon(closeGlyph());
 }
 
 void TCodeForm::anchorControls()

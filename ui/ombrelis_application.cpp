@@ -3,6 +3,19 @@
 #include "error_display.h"
 #include "listing_error.h"
 
+#include <QFont>
+
+OmbrelisApplication::OmbrelisApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    // Arial, 13 pixels, for every window; set before any widget exists, so
+    // that none loads the system's default font in vain.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    setFont(font);
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"));
+}
+
 bool OmbrelisApplication::notify(QObject *receiver, QEvent *event)
 {
     try {

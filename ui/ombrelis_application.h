@@ -7,7 +7,7 @@
 class OmbrelisApplication : public QApplication
 {
 public:
-    using QApplication::QApplication;
+    OmbrelisApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
 };
