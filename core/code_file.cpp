@@ -3,26 +3,12 @@
 #include "ansi_text.h"
 #include "atomic_save.h"
 #include "io_error.h"
+#include "line_split.h"
 #include "listing_error.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 namespace ombrelis {
-
-namespace {
-
-QStringList splitLines(const QString &text)
-{
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineEnd);
-    // A line end closes its line; it does not open an empty one after it.
-    if (lines.constLast().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-} // namespace
 
 void WriteCodeFile(const QString &cle, const MessageSlots &messages, const QString &path)
 {

@@ -1,5 +1,7 @@
 #include "listing_parser.h"
 
+#include "line_split.h"
+
 #include <QList>
 #include <QRegularExpression>
 
@@ -19,23 +21,6 @@ QString ListingParseError::reason() const
 }
 
 namespace {
-
-QList<QByteArray> splitLines(const QByteArray &bytes)
-{
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' && bytes[i] != '\n')
-            continue;
-        lines << bytes.mid(start, i - start);
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < bytes.size())
-        lines << bytes.mid(start);
-    return lines;
-}
 
 // The constant's value: this tool's escaped form first, else the raw bytes
 // between the first apostrophe and the last, as older listings wrote them.
