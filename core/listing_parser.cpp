@@ -83,7 +83,7 @@ struct LineParser
         sawKey = true;
     }
 
-    void store(std::array<std::optional<ParsedListing::Entry>, MessageSlotCount> &entries, const QString &digit,
+    void store(std::array<std::optional<QByteArray>, MessageSlotCount> &entries, const QString &digit,
                const QByteArray &bytes, int line, const QString &what)
     {
         const int n = digit.toInt();
@@ -93,7 +93,7 @@ struct LineParser
             refuse(line, QStringLiteral("%1 du message %2 avant la clé").arg(what).arg(n));
         if (entries[n - 1])
             refuse(line, QStringLiteral("%1 du message %2 en double").arg(what).arg(n));
-        entries[n - 1] = ParsedListing::Entry{bytes, line};
+        entries[n - 1] = bytes;
     }
 };
 

@@ -14,15 +14,9 @@ namespace ombrelis {
 // What a code listing declares, as bytes.
 struct ParsedListing
 {
-    struct Entry
-    {
-        QByteArray bytes;
-        int line = 0; // 1-based line of the file
-    };
-
     QByteArray cle;
-    std::array<std::optional<Entry>, MessageSlotCount> comments;  // plain messages, from "// messN"
-    std::array<std::optional<Entry>, MessageSlotCount> constants; // enciphered messages, "_messN"
+    std::array<std::optional<QByteArray>, MessageSlotCount> comments;  // plain messages, from "// messN"
+    std::array<std::optional<QByteArray>, MessageSlotCount> constants; // enciphered messages, "_messN"
 };
 
 // A listing that cannot be read, with the line at fault (0: the file as a whole).

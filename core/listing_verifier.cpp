@@ -9,6 +9,11 @@ namespace ombrelis {
 
 namespace {
 
+bool matches(const MessageCheck &check)
+{
+    return check.outcome == MessageCheck::Outcome::Matches;
+}
+
 MessageCheck compare(int n, const QByteArray &plain, const QByteArray &decoded)
 {
     const auto [plainEnd, decodedEnd] = std::mismatch(plain.cbegin(), plain.cend(), decoded.cbegin(), decoded.cend());
@@ -55,7 +60,7 @@ QList<MessageCheck> verifyListing(const ParsedListing &listing)
         const auto &comment = listing.comments[slot];
         const auto &constant = listing.constants[slot];
         if (comment && constant)
-            checks << compare(slot + 1, comment->bytes, decode(listing.cle, constant->bytes));
+            checks << compare(slot + 1, *comment, decode(listing.cle, *constant));
         else if (constant)
             checks << MessageCheck{slot + 1, MessageCheck::Outcome::NoComment, 0, {}, {}};
         else if (comment)
@@ -66,8 +71,7 @@ QList<MessageCheck> verifyListing(const ParsedListing &listing)
 
 bool allMatch(const QList<MessageCheck> &checks)
 {
-    return std::all_of(checks.cbegin(), checks.cend(),
-                       [](const MessageCheck &check) { return check.outcome == MessageCheck::Outcome::Matches; });
+    return std::all_of(checks.cbegin(), checks.cend(), matches);
 }
 
 QStringList verificationReport(const QList<MessageCheck> &checks)
@@ -75,9 +79,7 @@ QStringList verificationReport(const QList<MessageCheck> &checks)
     QStringList report;
     for (const MessageCheck &check : checks)
         report << reportLine(check);
-    const auto matching = std::count_if(checks.cbegin(), checks.cend(), [](const MessageCheck &check) {
-        return check.outcome == MessageCheck::Outcome::Matches;
-    });
+    const auto matching = std::count_if(checks.cbegin(), checks.cend(), matches);
     if (checks.isEmpty())
         report << QStringLiteral("Aucun message dans la liste.");
     else

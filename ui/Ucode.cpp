@@ -3,8 +3,8 @@
 #include "ui_Ucode.h"
 
 #include "anchors.h"
-#include "button_glyphs.h"
 #include "ansi_text.h"
+#include "button_glyphs.h"
 #include "cipher.h"
 #include "decoder_text.h"
 #include "display_content.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QRect>
 #include <QString>
 
 class IniFile;
@@ -21,19 +20,18 @@ public:
     ~FormPlacement() override;
 
     static QString defaultIniFileName();
-    QString iniFileName() const { return m_iniFileName; }
 
     // Whether the last restore put the window at a saved place; if not, the
     // window places itself.
     bool placeRestored() const { return m_placeRestored; }
 
-    void restore();
     void save();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void restore();
     void restorePlace(const IniFile &ini);
     void restoreState(const IniFile &ini);
     void write(bool destroying);

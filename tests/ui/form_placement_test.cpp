@@ -35,6 +35,13 @@ QRect centred()
     return rect;
 }
 
+// Where a window placed far below and right of the screen is brought back.
+QRect broughtBackToTheCorner()
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    return QRect(available.right() + 1 - 602, available.bottom() + 1 - 378, 602, 378);
+}
+
 } // namespace
 
 class FormPlacementTest : public QObject
@@ -84,7 +91,7 @@ private slots:
     void savedFilesRestoreAsTheirRulesSay_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QRect>("geometry"); // none: anywhere on the screen
+        QTest::addColumn<QRect>("geometry"); // none: where the window stood, not centred
         QTest::addColumn<int>("state");
         const int normal = Qt::WindowNoState;
         QTest::newRow("current resolution") << "[TCodeForm]\nPixelsPerInch=%P\nNormPos%S=50,60,752,498\n"
@@ -98,7 +105,8 @@ private slots:
         QTest::newRow("left not before right") << "[TCodeForm]\nNormPos=500,60,500,498\n" << centred() << normal;
         QTest::newRow("bad numbers keep the design place") << "[TCodeForm]\nMinMaxPos=a\nNormPos=x,y,z\n"
                                                            << QRect() << normal;
-        QTest::newRow("off every screen") << "[TCodeForm]\nNormPos=9000,9000,9602,9378\n" << QRect() << normal;
+        QTest::newRow("off every screen") << "[TCodeForm]\nNormPos=9000,9000,9602,9378\n"
+                                          << broughtBackToTheCorner() << normal;
         QTest::newRow("minimised") << "[TCodeForm]\nShowCmd=2\n" << centred() << int(Qt::WindowMinimized);
         QTest::newRow("unknown show command") << "[TCodeForm]\nShowCmd=12\n" << centred() << normal;
         QTest::newRow("later version is still read") << "[TCodeForm]\nFormVersion=4\nNormPos=50,60,752,498\n"
@@ -116,8 +124,10 @@ private slots:
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
         if (geometry.isValid() && state == Qt::WindowNoState)
             QCOMPARE(shown.form().geometry(), geometry);
-        if (!geometry.isValid() && state == Qt::WindowNoState)
+        if (!geometry.isValid() && state == Qt::WindowNoState) {
             QCOMPARE(shown.form().size(), QSize(602, 378));
+            QVERIFY(shown.form().geometry() != centred()); // the saved place was taken, however bad
+        }
         QVERIFY(available.intersects(shown.form().frameGeometry()));
     }
 
