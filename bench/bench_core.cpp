@@ -1,5 +1,5 @@
-#include "cipher.h"
-#include "display_content.h"
+#include "core/cipher.h"
+#include "core/display_content.h"
 
 #include <QDir>
 #include <QTemporaryDir>

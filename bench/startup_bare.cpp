@@ -1,6 +1,6 @@
 // The reference: a bare window of the main window's size, quitting at its
 // first activation.
-#include "quit_on_first_activation.h"
+#include "bench/quit_on_first_activation.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // Starts like ombrelis and quits at the window's first activation.
-#include "Ucode.h"
-#include "ombrelis_application.h"
-#include "quit_on_first_activation.h"
+#include "ui/Ucode.h"
+#include "ui/ombrelis_application.h"
+#include "bench/quit_on_first_activation.h"
 
 int main(int argc, char *argv[])
 {

@@ -1,89 +1,94 @@
-#include "cli_command.h"
+#include "cli/cli_command.h"
 
-#include "display_content.h"
-#include "french_parser_translator.h"
-#include "key_source.h"
-#include "listing_error.h"
-#include "verify_command.h"
+#include "cli/cli_request.h"
+#include "cli/console_output.h"
+#include "cli/exit_status.h"
+#include "cli/french_parser_translator.h"
+#include "cli/messages_file.h"
+#include "core/bounded_read.h"
+#include "core/display_content.h"
+#include "core/failure.h"
+#include "core/listing_verifier.h"
+#include "core/plain_text_scan.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
-
-#include <cstdio>
+#include <QFile>
 
 namespace {
 
-struct CliOptions
+QList<ombrelis::PlainMessage> requestedMessages(const CliRequest &request)
 {
-    QCommandLineOption decoder{QStringLiteral("decoder"),
-                               QStringLiteral("Ajoute le texte de la fonction Pascal decode à l'affichage.")};
-    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                              QStringLiteral("Écrit la liste dans FICHIER au lieu de CODE.DTA."),
-                              QStringLiteral("FICHIER")};
-    QCommandLineOption key{{QStringLiteral("k"), QStringLiteral("key")},
-                           QStringLiteral("Clé de cryptage (20 caractères au plus)."), QStringLiteral("CLE")};
-    QCommandLineOption keyFile{QStringLiteral("key-file"),
-                               QStringLiteral("Lit la clé sur la première ligne de FICHIER (- : entrée standard)."),
-                               QStringLiteral("FICHIER")};
-    QCommandLineOption reload{QStringLiteral("reload"),
-                              QStringLiteral("Affiche la liste déjà enregistrée au lieu d'en écrire une.")};
-    QCommandLineOption verify{QStringLiteral("verify"),
-                              QStringLiteral("Vérifie que chaque constante de la liste FICHIER (CODE.DTA par défaut) "
-                                             "redonne le message de son commentaire.")};
-    QCommandLineOption randomKey{QStringLiteral("random-key"),
-                                 QStringLiteral("Tire au hasard une clé de 20 lettres et chiffres, et l'affiche "
-                                                "sur la sortie d'erreur.")};
-};
+    if (request.messagesFile)
+        return readMessagesFile(*request.messagesFile, request.named);
+    return ombrelis::slotMessages(request.messages);
+}
 
-void printLines(const QStringList &lines)
+int writeListing(const CliRequest &request, ConsoleOutput &output)
 {
-    for (const QString &line : lines) {
-        std::fputs(line.toUtf8().constData(), stdout);
-        std::fputc('\n', stdout);
+    const ResolvedKey key = resolveKey(request.key);
+    const ombrelis::ListingInput input =
+        ombrelis::checkedListingInput(key.cle, requestedMessages(request), request.encoding);
+    const QStringList display = ombrelis::saveAndShow(input, request.decoder, request.listingPath, request.encoding);
+    if (key.drawn)
+        output.printError(QStringLiteral("Clé tirée au hasard : %1").arg(key.cle));
+    output.printLines(display);
+    return CliSuccess;
+}
+
+// A listing that cannot be parsed is reported with its file and line.
+ombrelis::ParsedListing parsedListing(const QString &path)
+{
+    const QByteArray bytes = ombrelis::readListingFile(path);
+    try {
+        return ombrelis::parseListing(bytes);
+    } catch (const ombrelis::Failure &failure) {
+        const QString where = failure.line() > 0 ? QStringLiteral("%1, ligne %2").arg(path).arg(failure.line()) : path;
+        throw ombrelis::Failure(failure.kind(), QStringLiteral("%1 : %2").arg(where, failure.message()), failure.line());
     }
-    std::fflush(stdout);
 }
 
-int fail(const QString &message, int status)
+int verifyListing(const CliRequest &request, ConsoleOutput &output)
 {
-    std::fputs(QStringLiteral("ombrelis-cli: %1\n").arg(message).toUtf8().constData(), stderr);
-    return status;
+    const ombrelis::Verification verification =
+        ombrelis::verifyListing(parsedListing(request.listingPath), request.encoding);
+    output.printLines(verification.report());
+    return verification.conforms() ? CliSuccess : CliFinding;
 }
 
-void describe(QCommandLineParser &parser, const CliOptions &options)
+int checkBinary(const CliRequest &request, ConsoleOutput &output)
 {
-    parser.setApplicationDescription(QStringLiteral(
-        "Chiffre jusqu'à cinq messages sous une clé et écrit leur liste de constantes Pascal\n"
-        "dans CODE.DTA, puis l'affiche. La clé peut aussi venir de la variable OMBRELIS_KEY.\n"
-        "Avec --verify, vérifie une liste existante au lieu d'en écrire une."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addOptions({options.decoder, options.output, options.key, options.keyFile, options.randomKey,
-                       options.reload, options.verify});
-    parser.addPositionalArgument(QStringLiteral("messages"),
-                                 QStringLiteral("Messages 1 à 5 ; un argument vide laisse sa case vide."),
-                                 QStringLiteral("[MESSAGE1 ... MESSAGE5]"));
-}
-
-QStringList execute(const QCommandLineParser &parser, const CliOptions &options)
-{
-    const QString path = parser.isSet(options.output) ? parser.value(options.output)
-                                                      : ombrelis::CodeFileName;
-    const QStringList messages = parser.positionalArguments();
-    if (parser.isSet(options.reload)) {
-        if (!messages.isEmpty() || parser.isSet(options.key) || parser.isSet(options.keyFile))
-            throw CliUsageError{QStringLiteral("--reload ne prend ni clé ni message")};
-        return ombrelis::reloadDisplay(path);
+    const ombrelis::ParsedListing listing = parsedListing(request.listingPath);
+    const auto program = ombrelis::openForReading(
+        request.program, QStringLiteral("Impossible d'ouvrir le fichier %1").arg(request.program));
+    const QList<ombrelis::PlainTextFinding> findings = ombrelis::findPlainMessages(*program, listing, request.encoding);
+    if (program->error() != QFileDevice::NoError) {
+        throw ombrelis::Failure(ombrelis::Failure::Kind::InputOutput,
+                                QStringLiteral("Lecture de %1 impossible").arg(request.program));
     }
-    if (messages.size() > ombrelis::MessageSlotCount)
-        throw CliUsageError{QStringLiteral("%1 messages au plus").arg(ombrelis::MessageSlotCount)};
+    output.printLines(ombrelis::plainTextReport(findings, request.program));
+    return ombrelis::anyFound(findings) ? CliFinding : CliSuccess;
+}
 
-    const QString cle = resolveKey({parser.value(options.key), parser.value(options.keyFile),
-                                    parser.isSet(options.key), parser.isSet(options.keyFile),
-                                    parser.isSet(options.randomKey)});
-    ombrelis::MessageSlots messageSlots;
-    std::copy(messages.cbegin(), messages.cend(), messageSlots.begin());
-    return ombrelis::saveAndShow(cle, messageSlots, parser.isSet(options.decoder), path);
+int run(CliParser &parser, const CliRequest &request, ConsoleOutput &output)
+{
+    switch (request.mode) {
+    case CliRequest::Mode::Help:
+        output.printLines({parser.helpText().chopped(1)});
+        return CliSuccess;
+    case CliRequest::Mode::Version:
+        output.printLines({QStringLiteral("ombrelis-cli %1").arg(QCoreApplication::applicationVersion())});
+        return CliSuccess;
+    case CliRequest::Mode::Reload:
+        output.printLines(ombrelis::reloadDisplay(request.listingPath, request.encoding));
+        return CliSuccess;
+    case CliRequest::Mode::Verify:
+        return verifyListing(request, output);
+    case CliRequest::Mode::CheckBinary:
+        return checkBinary(request, output);
+    case CliRequest::Mode::Write:
+        break;
+    }
+    return writeListing(request, output);
 }
 
 } // namespace
@@ -95,29 +100,14 @@ int runCliCommand(const QStringList &arguments)
     FrenchParserTranslator translator;
     QCoreApplication::installTranslator(&translator);
 
-    QCommandLineParser parser;
-    const CliOptions options;
-    describe(parser, options);
-    if (!parser.parse(arguments))
-        return fail(parser.errorText(), CliUsageFailure);
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(CliSuccess);
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
-
-    if (parser.isSet(options.verify)) {
-        const QStringList files = parser.positionalArguments();
-        if (files.size() > 1)
-            return fail(QStringLiteral("--verify prend un seul fichier"), CliUsageFailure);
-        return verifyListingFile(files.value(0, ombrelis::CodeFileName));
-    }
+    ConsoleOutput output;
     try {
-        printLines(execute(parser, options));
-        return CliSuccess;
-    } catch (const CliUsageError &error) {
-        return fail(error.message, CliUsageFailure);
-    } catch (const ombrelis::ListingError &error) {
-        const bool refused = error.kind() == ombrelis::ListingError::Kind::RefusedInput;
-        return fail(error.message(), refused ? CliUsageFailure : CliInputOutputFailure);
+        CliParser parser;
+        const int status = run(parser, parser.parse(arguments), output);
+        output.finish();
+        return status;
+    } catch (const ombrelis::Failure &failure) {
+        output.printError(QStringLiteral("ombrelis-cli: %1").arg(failure.message()));
+        return exitStatusFor(failure.kind());
     }
 }

@@ -1,4 +1,4 @@
-#include "french_parser_translator.h"
+#include "cli/french_parser_translator.h"
 
 #include <QHash>
 
@@ -10,10 +10,6 @@ QString FrenchParserTranslator::translate(const char *context, const char *sourc
         {"[options]", QStringLiteral("[options]")},
         {"Options:", QStringLiteral("Options :")},
         {"Arguments:", QStringLiteral("Arguments :")},
-        {"Displays help on commandline options.", QStringLiteral("Affiche cette aide.")},
-        {"Displays help including Qt specific options.",
-         QStringLiteral("Affiche l'aide, options de Qt comprises.")},
-        {"Displays version information.", QStringLiteral("Affiche la version.")},
         {"Unknown option '%1'.", QStringLiteral("Option inconnue « %1 ».")},
         {"Unknown options: %1.", QStringLiteral("Options inconnues : %1.")},
         {"Missing value after '%1'.", QStringLiteral("Valeur manquante après « %1 ».")},

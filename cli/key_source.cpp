@@ -1,46 +1,41 @@
-#include "key_source.h"
+#include "cli/key_source.h"
 
-#include "listing_error.h"
-#include "random_key.h"
+#include "cli/random_key.h"
+#include "core/bounded_read.h"
+#include "core/failure.h"
+#include "core/line_split.h"
 
 #include <QFile>
 
-#include <cstdio>
-
 namespace {
+
+// A key has at most 20 characters; a first line longer than this is refused
+// as too long all the same, without reading the rest of the file.
+constexpr qint64 KeyFileBound = 4096;
 
 QString firstLineOf(const QString &path)
 {
-    QFile file(path);
-    const bool fromStdin = path == QLatin1String("-");
-    const bool opened = fromStdin ? file.open(stdin, QIODevice::ReadOnly)
-                                  : file.open(QIODevice::ReadOnly);
-    if (!opened) {
-        throw ombrelis::ListingError(ombrelis::ListingError::Kind::InputOutput,
-                                     QStringLiteral("Impossible de lire le fichier de clé « %1 »").arg(path));
+    const auto file = ombrelis::openForReading(path, QStringLiteral("Impossible de lire le fichier de clé « %1 »").arg(path));
+    const QByteArray start = file->readLine(KeyFileBound + 1);
+    if (file->error() != QFileDevice::NoError) {
+        throw ombrelis::Failure(ombrelis::Failure::Kind::InputOutput,
+                                QStringLiteral("Impossible de lire le fichier de clé « %1 »").arg(path));
     }
-    QByteArray line = file.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
+    return QString::fromUtf8(ombrelis::splitLines(start).value(0));
 }
 
 } // namespace
 
-QString resolveKey(const KeySource &source)
+ResolvedKey resolveKey(const KeySource &source)
 {
-    if (int(source.hasKeyOption) + int(source.hasKeyFileOption) + int(source.randomKey) > 1)
-        throw CliUsageError{QStringLiteral("une seule clé : --key, --key-file ou --random-key")};
-    if (source.randomKey) {
-        const QString key = randomKey();
-        std::fputs(QStringLiteral("Clé tirée au hasard : %1\n").arg(key).toUtf8().constData(), stderr);
-        return key;
-    }
-    if (source.hasKeyOption)
-        return source.keyOption;
-    if (source.hasKeyFileOption)
-        return firstLineOf(source.keyFileOption);
+    if (source.random)
+        return {randomKey(), true};
+    if (source.key)
+        return {*source.key, false};
+    if (source.keyFile)
+        return {firstLineOf(*source.keyFile), false};
     if (qEnvironmentVariableIsSet("OMBRELIS_KEY"))
-        return qEnvironmentVariable("OMBRELIS_KEY");
-    throw CliUsageError{QStringLiteral("aucune clé : donnez --key, --key-file, --random-key ou la variable OMBRELIS_KEY")};
+        return {qEnvironmentVariable("OMBRELIS_KEY"), false};
+    throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
+                            QStringLiteral("aucune clé : donnez --key, --key-file, --random-key ou la variable OMBRELIS_KEY"));
 }

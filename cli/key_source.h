@@ -2,24 +2,26 @@
 
 #include <QString>
 
+#include <optional>
+
 // Where the command-line tool takes its key from: the --key value, the first
-// line of a key file ("-" for standard input), a key drawn at random, or the
-// OMBRELIS_KEY variable.
+// line of a key file ("-" for standard input), a key drawn at random, or
+// else the OMBRELIS_KEY variable. The command line gives at most one.
 struct KeySource
 {
-    QString keyOption;      // --key, when given
-    QString keyFileOption;  // --key-file, when given
-    bool hasKeyOption = false;
-    bool hasKeyFileOption = false;
-    bool randomKey = false; // --random-key
+    std::optional<QString> key;
+    std::optional<QString> keyFile;
+    bool random = false;
+
+    bool isGiven() const { return key || keyFile || random; }
 };
 
-// Throws CliUsageError when the key is given twice or not at all, and an
-// InputOutput ListingError when the key file cannot be read. A key drawn at
-// random is told on standard error, the only place the user can learn it.
-QString resolveKey(const KeySource &source);
-
-struct CliUsageError
+struct ResolvedKey
 {
-    QString message;
+    QString cle;
+    bool drawn = false; // drawn at random: the user learns it only if told
 };
+
+// Throws a RefusedInput Failure when no key is given at all, and an
+// InputOutput one when the key file cannot be read.
+ResolvedKey resolveKey(const KeySource &source);

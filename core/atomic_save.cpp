@@ -1,6 +1,6 @@
-#include "atomic_save.h"
+#include "core/atomic_save.h"
 
-#include "io_error.h"
+#include "core/io_error.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

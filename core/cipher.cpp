@@ -1,4 +1,4 @@
-#include "cipher.h"
+#include "core/cipher.h"
 
 #include <QtGlobal>
 

@@ -1,51 +1,44 @@
-#include "code_file.h"
+#include "core/code_file.h"
 
-#include "ansi_text.h"
-#include "atomic_save.h"
-#include "io_error.h"
-#include "line_split.h"
-#include "listing_error.h"
+#include "core/atomic_save.h"
+#include "core/bounded_read.h"
+#include "core/failure.h"
+#include "core/line_split.h"
 
 #include <QFile>
 
 namespace ombrelis {
 
-void WriteCodeFile(const QString &cle, const MessageSlots &messages, const QString &path)
+QByteArray writeListing(const ListingInput &input, const QString &path)
 {
-    const AnsiListingInput input = checkedListingInput(cle, messages);
-    saveAtomically(codeListing(input.cle, input.messages), path);
-}
-
-QStringList ReadCodeFile(const QString &path)
-{
-    return listingLines(readCodeFileBytes(path));
-}
-
-QStringList listingLines(const QByteArray &bytes)
-{
-    return splitLines(fromAnsi(bytes));
-}
-
-QByteArray readCodeFileBytes(const QString &path, qint64 capacity)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ListingError(ListingError::Kind::InputOutput,
-                           QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
-    }
-    const auto tooLarge = [] {
-        return ListingError(ListingError::Kind::InputOutput,
-                            QStringLiteral("Le texte dépasse la capacité du mémo"));
-    };
-    if (file.size() > capacity)
-        throw tooLarge();
-    // Files that report no size (pipes, devices) are read only up to the bound.
-    const QByteArray bytes = file.read(capacity + 1);
-    if (file.error() != QFileDevice::NoError)
-        throwIoError(lastSystemError());
-    if (bytes.size() > capacity)
-        throw tooLarge();
+    const QByteArray bytes = codeListing(input.cle, input.entries);
+    saveAtomically(bytes, path);
     return bytes;
+}
+
+QByteArray WriteCodeFile(const QString &cle, const MessageSlots &messages, const QString &path, TextEncoding encoding)
+{
+    return writeListing(checkedListingInput(cle, slotMessages(messages), encoding), path);
+}
+
+QByteArray readListingFile(const QString &path)
+{
+    const auto file = openForReading(path, QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
+    return readAtMost(*file, MaxListingBytes,
+                      QStringLiteral("Le fichier %1 dépasse %2 octets : ce n'est pas une liste de codes")
+                          .arg(path)
+                          .arg(MaxListingBytes));
+}
+
+QStringList ReadCodeFile(const QString &path, std::optional<TextEncoding> encoding)
+{
+    const QByteArray bytes = readListingFile(path);
+    return listingLines(bytes, encoding.value_or(likelyEncoding(bytes)));
+}
+
+QStringList listingLines(const QByteArray &bytes, TextEncoding encoding)
+{
+    return splitLines(decodeText(bytes, encoding));
 }
 
 } // namespace ombrelis

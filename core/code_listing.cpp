@@ -1,7 +1,7 @@
-#include "code_listing.h"
+#include "core/code_listing.h"
 
-#include "cipher.h"
-#include "pascal_literal.h"
+#include "core/cipher.h"
+#include "core/pascal_literal.h"
 
 namespace ombrelis {
 
@@ -11,19 +11,15 @@ constexpr const char *LineEnd = "\r\n";
 
 } // namespace
 
-QByteArray codeListing(const QByteArray &cle, const AnsiMessageSlots &messages)
+QByteArray codeListing(const QByteArray &cle, const QList<ListingEntry> &entries)
 {
     QByteArray listing = QByteArray("CONST") + LineEnd;
     listing += "   cle = " + pascalStringLiteral(cle) + ';' + LineEnd;
-    for (int slot = 0; slot < MessageSlotCount; ++slot) {
-        const QByteArray &mess = messages[slot];
-        if (mess.isEmpty())
-            continue;
-        const QByteArray n = QByteArray::number(slot + 1);
+    for (const ListingEntry &entry : entries) {
         // The comment keeps the message exactly as typed: inside a comment
         // an apostrophe is harmless, and line breaks were refused earlier.
-        listing += "  // mess" + n + " = '" + mess + '\'' + LineEnd;
-        listing += "    _mess" + n + " = " + pascalStringLiteral(encode(cle, mess)) + ';' + LineEnd;
+        listing += "  // " + entry.name + " = '" + entry.plain + '\'' + LineEnd;
+        listing += "    _" + entry.name + " = " + pascalStringLiteral(encode(cle, entry.plain)) + ';' + LineEnd;
     }
     return listing;
 }

@@ -1,21 +1,25 @@
 #pragma once
 
 #include <QByteArray>
-
-#include <array>
+#include <QList>
 
 namespace ombrelis {
 
-constexpr int MessageSlotCount = 5;
 // The decoder's counters are bytes, so it reads back at most 254 bytes.
 constexpr qsizetype MaxMessageBytes = 254;
-constexpr qsizetype MaxKeyBytes = 20;
+constexpr qsizetype MaxKeyCharacters = 20;
 
-using AnsiMessageSlots = std::array<QByteArray, MessageSlotCount>;
+// One message of a listing, in the listing's bytes: its name ("mess3", or a
+// name of the user's) and its plain text.
+struct ListingEntry
+{
+    QByteArray name;
+    QByteArray plain;
+};
 
-// The bytes of a code listing: "CONST", the key line, then for every
-// non-empty slot its comment line and its enciphered line, each line ended
-// by CR LF. Inputs must already have been checked by the caller.
-QByteArray codeListing(const QByteArray &cle, const AnsiMessageSlots &messages);
+// The bytes of a code listing: "CONST", the key line, then for every entry
+// its comment line and its enciphered constant, each line ended by CR LF.
+// Inputs must already have been checked by the caller.
+QByteArray codeListing(const QByteArray &cle, const QList<ListingEntry> &entries);
 
 } // namespace ombrelis

@@ -1,4 +1,4 @@
-#include "decoder_text.h"
+#include "core/decoder_text.h"
 
 namespace ombrelis {
 

@@ -1,22 +1,37 @@
-#include "display_content.h"
+#include "core/display_content.h"
 
-#include "decoder_text.h"
+#include "core/decoder_text.h"
 
 namespace ombrelis {
 
-QStringList saveAndShow(const QString &cle, const MessageSlots &messages, bool ajouteDecrypte,
-                        const QString &path)
+namespace {
+
+// The display is made from the bytes this save wrote, never from the file
+// read back, which another process may have replaced in between.
+QStringList savedDisplay(const QByteArray &written, bool ajouteDecrypte, TextEncoding encoding)
 {
-    WriteCodeFile(cle, messages, path);
-    QStringList display = reloadDisplay(path);
+    QStringList display = listingLines(written, encoding) << QString();
     if (ajouteDecrypte)
         display += DecoderLines();
     return display;
 }
 
-QStringList reloadDisplay(const QString &path)
+} // namespace
+
+QStringList saveAndShow(const ListingInput &input, bool ajouteDecrypte, const QString &path, TextEncoding encoding)
 {
-    return ReadCodeFile(path) << QString();
+    return savedDisplay(writeListing(input, path), ajouteDecrypte, encoding);
+}
+
+QStringList saveAndShow(const QString &cle, const MessageSlots &messages, bool ajouteDecrypte, const QString &path,
+                        TextEncoding encoding)
+{
+    return savedDisplay(WriteCodeFile(cle, messages, path, encoding), ajouteDecrypte, encoding);
+}
+
+QStringList reloadDisplay(const QString &path, std::optional<TextEncoding> encoding)
+{
+    return ReadCodeFile(path, encoding) << QString();
 }
 
 } // namespace ombrelis

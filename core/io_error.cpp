@@ -1,6 +1,6 @@
-#include "io_error.h"
+#include "core/io_error.h"
 
-#include "listing_error.h"
+#include "core/failure.h"
 
 #include <QtGlobal>
 
@@ -61,7 +61,7 @@ int lastSystemError()
 
 void throwIoError(int systemError)
 {
-    throw ListingError(ListingError::Kind::InputOutput, ioErrorText(systemError));
+    throw Failure(Failure::Kind::InputOutput, ioErrorText(systemError));
 }
 
 } // namespace ombrelis

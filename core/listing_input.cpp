@@ -1,7 +1,6 @@
-#include "listing_input.h"
+#include "core/listing_input.h"
 
-#include "ansi_text.h"
-#include "listing_error.h"
+#include "core/failure.h"
 
 #include <algorithm>
 
@@ -11,47 +10,68 @@ namespace {
 
 [[noreturn]] void refuse(const QString &message)
 {
-    throw ListingError(ListingError::Kind::RefusedInput, message);
+    throw Failure(Failure::Kind::RefusedInput, message);
 }
 
-QByteArray checkedKey(const QString &cle)
+bool isLineBreak(char32_t c)
 {
-    if (cle.isEmpty())
-        refuse(QStringLiteral("La clé est vide"));
-    const QByteArray bytes = toAnsi(cle, QStringLiteral("La clé"));
-    if (bytes.size() > MaxKeyBytes)
-        refuse(QStringLiteral("La clé dépasse %1 caractères").arg(MaxKeyBytes));
-    return bytes;
+    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
 }
 
-QByteArray checkedMessage(const QString &mess, int n)
+// A line break would end the comment line and turn the rest into code;
+// Pascal compilers stop reading at some control characters (^Z, NUL), even
+// inside a comment. A tab is harmless.
+void refuseBreaksAndControls(const QString &text, const QString &label)
 {
-    const QString field = QStringLiteral("Le message %1").arg(n);
-    // A line break would end the comment line and turn the rest into code.
-    if (mess.contains(u'\n') || mess.contains(u'\r'))
-        refuse(QStringLiteral("%1 contient un saut de ligne").arg(field));
-    // Pascal compilers stop reading at some control characters (^Z, NUL),
-    // even inside a comment; a tab is harmless.
-    const auto control = std::find_if(mess.cbegin(), mess.cend(),
-                                      [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
-    if (control != mess.cend()) {
-        refuse(QStringLiteral("%1 contient un caractère de contrôle (U+%2)")
-                   .arg(field, QString::number(control->unicode(), 16).toUpper().rightJustified(4, u'0')));
-    }
-    const QByteArray bytes = toAnsi(mess, field);
-    if (bytes.size() > MaxMessageBytes)
-        refuse(QStringLiteral("%1 dépasse %2 caractères").arg(field).arg(MaxMessageBytes));
-    return bytes;
+    const QList<uint> codePoints = text.toUcs4();
+    if (std::any_of(codePoints.cbegin(), codePoints.cend(), isLineBreak))
+        refuse(QStringLiteral("%1 contient un saut de ligne").arg(label));
+    const auto control = std::find_if(codePoints.cbegin(), codePoints.cend(), [](uint c) {
+        return c != u'\t' && QChar::category(c) == QChar::Other_Control;
+    });
+    if (control != codePoints.cend())
+        refuse(QStringLiteral("%1 contient un caractère de contrôle (%2)").arg(label, codePointName(*control)));
+}
+
+QByteArray checkedMessage(const PlainMessage &message, TextEncoding encoding)
+{
+    refuseBreaksAndControls(message.text, message.label);
+    const QByteArray bytes = encodeText(message.text, encoding, message.label);
+    if (bytes.size() <= MaxMessageBytes)
+        return bytes;
+    if (encoding == TextEncoding::Utf8)
+        refuse(QStringLiteral("%1 dépasse %2 octets en UTF-8").arg(message.label).arg(MaxMessageBytes));
+    refuse(QStringLiteral("%1 dépasse %2 caractères").arg(message.label).arg(MaxMessageBytes));
 }
 
 } // namespace
 
-AnsiListingInput checkedListingInput(const QString &cle, const MessageSlots &messages)
+QList<PlainMessage> slotMessages(const MessageSlots &messages)
 {
-    AnsiListingInput input;
-    input.cle = checkedKey(cle);
-    for (int slot = 0; slot < MessageSlotCount; ++slot)
-        input.messages[slot] = checkedMessage(messages[slot], slot + 1);
+    QList<PlainMessage> plain;
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (!messages[i].isEmpty())
+            plain.append({QStringLiteral("mess%1").arg(i + 1), messages[i], QStringLiteral("Le message %1").arg(i + 1)});
+    }
+    return plain;
+}
+
+QByteArray checkedKey(const QString &cle, TextEncoding encoding)
+{
+    const QString label = QStringLiteral("La clé");
+    if (cle.isEmpty())
+        refuse(QStringLiteral("La clé est vide"));
+    if (cle.toUcs4().size() > MaxKeyCharacters)
+        refuse(QStringLiteral("La clé dépasse %1 caractères").arg(MaxKeyCharacters));
+    refuseBreaksAndControls(cle, label);
+    return encodeText(cle, encoding, label);
+}
+
+ListingInput checkedListingInput(const QString &cle, const QList<PlainMessage> &messages, TextEncoding encoding)
+{
+    ListingInput input{checkedKey(cle, encoding), {}};
+    for (const PlainMessage &message : messages)
+        input.entries.append({message.name.toLatin1(), checkedMessage(message, encoding)});
     return input;
 }
 

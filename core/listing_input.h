@@ -1,26 +1,41 @@
 #pragma once
 
-#include "code_listing.h"
+#include "core/code_listing.h"
+#include "core/text_encoding.h"
 
 #include <QString>
-
-#include <array>
+#include <QStringList>
 
 namespace ombrelis {
 
-// The texts of the five message fields, slot 1 first; an empty one is skipped.
-using MessageSlots = std::array<QString, MessageSlotCount>;
+// A message as the user gave it: the name of its constant, its text, and
+// how a refusal names it ("Le message 3", "La ligne 7").
+struct PlainMessage
+{
+    QString name;
+    QString text;
+    QString label;
+};
 
-struct AnsiListingInput
+// The texts of numbered message slots, slot 1 first; an empty one is
+// skipped and the others keep their numbers.
+using MessageSlots = QStringList;
+QList<PlainMessage> slotMessages(const MessageSlots &messages);
+
+// What a listing is made of, as the bytes of its encoding.
+struct ListingInput
 {
     QByteArray cle;
-    AnsiMessageSlots messages;
+    QList<ListingEntry> entries;
 };
 
 // Converts the key and the messages to the listing's bytes, refusing with a
-// RefusedInput ListingError what a listing could not carry faithfully: an
-// empty or over-long key, a message over 254 bytes or holding a line break,
-// a character outside Windows-1252.
-AnsiListingInput checkedListingInput(const QString &cle, const MessageSlots &messages);
+// RefusedInput Failure what a listing could not carry faithfully: an empty
+// key or one over 20 characters, a message over 254 bytes, a line break or a
+// control character other than tab, a character the encoding lacks.
+ListingInput checkedListingInput(const QString &cle, const QList<PlainMessage> &messages, TextEncoding encoding);
+
+// The key alone, under the same rules.
+QByteArray checkedKey(const QString &cle, TextEncoding encoding);
 
 } // namespace ombrelis

@@ -1,24 +1,12 @@
-#include "listing_parser.h"
+#include "core/listing_parser.h"
 
-#include "line_split.h"
+#include "core/failure.h"
+#include "core/line_split.h"
+#include "core/pascal_literal.h"
 
-#include <QList>
 #include <QRegularExpression>
 
-#include <cctype>
-
 namespace ombrelis {
-
-ListingParseError::ListingParseError(int line, const QString &reason)
-    : std::runtime_error(reason.toStdString())
-    , m_line(line)
-{
-}
-
-QString ListingParseError::reason() const
-{
-    return QString::fromStdString(what());
-}
 
 namespace {
 
@@ -39,14 +27,17 @@ struct LineParser
     bool sawConst = false;
     bool sawKey = false;
 
-    [[noreturn]] static void refuse(int line, const QString &reason) { throw ListingParseError(line, reason); }
+    [[noreturn]] static void refuse(int line, const QString &reason)
+    {
+        throw Failure(Failure::Kind::NotAListing, reason, line);
+    }
 
     void parse(const QByteArray &raw, int line)
     {
         static const QRegularExpression keyLine(QStringLiteral("^cle\\s*=\\s*(.*);$"),
                                                 QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression commentLine(QStringLiteral("^//\\s*mess(\\d)\\s*=\\s*'(.*)'$"));
-        static const QRegularExpression constantLine(QStringLiteral("^_mess(\\d)\\s*=\\s*(.*);$"));
+        static const QRegularExpression commentLine(QStringLiteral("^//\\s*([A-Za-z_]\\w*)\\s*=\\s*'(.*)'$"));
+        static const QRegularExpression constantLine(QStringLiteral("^_([A-Za-z_]\\w*)\\s*=\\s*(.*);$"));
 
         // Latin-1 keeps each byte as one character, so offsets are byte offsets.
         const QString text = QString::fromLatin1(raw.trimmed());
@@ -60,14 +51,18 @@ struct LineParser
         }
         if (const auto match = keyLine.match(text); match.hasMatch())
             return parseKey(match.captured(1).toLatin1(), line);
-        if (const auto match = commentLine.match(text); match.hasMatch())
-            return store(listing.comments, match.captured(1), match.captured(2).toLatin1(), line,
-                         QStringLiteral("commentaire"));
+        if (const auto match = commentLine.match(text); match.hasMatch()) {
+            ParsedEntry &entry = entryFor(match.captured(1), line, QStringLiteral("commentaire"), &ParsedEntry::comment);
+            entry.comment = match.captured(2).toLatin1();
+            return;
+        }
         if (const auto match = constantLine.match(text); match.hasMatch()) {
             const std::optional<QByteArray> value = constantValue(match.captured(2).toLatin1());
             if (!value || value->isEmpty())
-                refuse(line, QStringLiteral("la constante _mess%1 n'est pas une chaîne lisible").arg(match.captured(1)));
-            return store(listing.constants, match.captured(1), *value, line, QStringLiteral("constante"));
+                refuse(line, QStringLiteral("la constante _%1 n'est pas une chaîne lisible").arg(match.captured(1)));
+            ParsedEntry &entry = entryFor(match.captured(1), line, QStringLiteral("constante"), &ParsedEntry::constant);
+            entry.constant = *value;
+            return;
         }
         refuse(line, QStringLiteral("ligne inattendue dans une liste de codes"));
     }
@@ -77,65 +72,40 @@ struct LineParser
         if (sawKey)
             refuse(line, QStringLiteral("la clé est déclarée deux fois"));
         const std::optional<QByteArray> value = constantValue(literal);
-        if (!value || value->isEmpty())
+        if (!value)
             refuse(line, QStringLiteral("la clé n'est pas une chaîne lisible"));
         listing.cle = *value;
         sawKey = true;
     }
 
-    void store(std::array<std::optional<QByteArray>, MessageSlotCount> &entries, const QString &digit,
-               const QByteArray &bytes, int line, const QString &what)
+    // The entry of that name, made on its first line; refuses a second
+    // comment or a second constant for one name, and any before the key.
+    ParsedEntry &entryFor(const QString &name, int line, const QString &what,
+                          std::optional<QByteArray> ParsedEntry::*part)
     {
-        const int n = digit.toInt();
-        if (n < 1 || n > MessageSlotCount)
-            refuse(line, QStringLiteral("message %1 hors des numéros 1 à %2").arg(n).arg(MessageSlotCount));
         if (!sawKey)
-            refuse(line, QStringLiteral("%1 du message %2 avant la clé").arg(what).arg(n));
-        if (entries[n - 1])
-            refuse(line, QStringLiteral("%1 du message %2 en double").arg(what).arg(n));
-        entries[n - 1] = bytes;
+            refuse(line, QStringLiteral("%1 de %2 avant la clé").arg(what, name));
+        const QByteArray key = name.toLatin1();
+        for (ParsedEntry &entry : listing.entries) {
+            if (entry.name != key)
+                continue;
+            if (entry.*part)
+                refuse(line, QStringLiteral("%1 de %2 en double").arg(what, name));
+            return entry;
+        }
+        listing.entries.append({key, std::nullopt, std::nullopt});
+        return listing.entries.last();
     }
 };
 
 } // namespace
 
-std::optional<QByteArray> parsePascalString(const QByteArray &literal)
+QString messageLabel(const QByteArray &name)
 {
-    QByteArray bytes;
-    qsizetype i = 0;
-    if (literal.isEmpty())
-        return std::nullopt;
-    while (i < literal.size()) {
-        if (literal[i] == '\'') {
-            // A quoted run; '' inside stands for one apostrophe.
-            for (++i;; ++i) {
-                if (i >= literal.size())
-                    return std::nullopt;
-                if (literal[i] != '\'') {
-                    bytes += literal[i];
-                } else if (i + 1 < literal.size() && literal[i + 1] == '\'') {
-                    bytes += '\'';
-                    ++i;
-                } else {
-                    ++i;
-                    break;
-                }
-            }
-        } else if (literal[i] == '#') {
-            qsizetype end = i + 1;
-            while (end < literal.size() && std::isdigit(static_cast<unsigned char>(literal[end])) && end - i <= 3)
-                ++end;
-            bool ok = false;
-            const int code = literal.mid(i + 1, end - i - 1).toInt(&ok);
-            if (!ok || code > 255)
-                return std::nullopt;
-            bytes += char(code);
-            i = end;
-        } else {
-            return std::nullopt;
-        }
-    }
-    return bytes;
+    static const QRegularExpression slot(QStringLiteral("^mess(\\d+)$"));
+    const QString text = QString::fromLatin1(name);
+    const QRegularExpressionMatch match = slot.match(text);
+    return QStringLiteral("Message %1").arg(match.hasMatch() ? match.captured(1) : text);
 }
 
 ParsedListing parseListing(const QByteArray &bytes)
@@ -145,9 +115,9 @@ ParsedListing parseListing(const QByteArray &bytes)
     for (qsizetype i = 0; i < lines.size(); ++i)
         parser.parse(lines[i], int(i + 1));
     if (!parser.sawConst)
-        throw ListingParseError(0, QStringLiteral("le fichier ne contient aucune liste de codes"));
+        throw Failure(Failure::Kind::NotAListing, QStringLiteral("le fichier ne contient aucune liste de codes"));
     if (!parser.sawKey)
-        throw ListingParseError(0, QStringLiteral("la clé « cle » n'est pas déclarée"));
+        throw Failure(Failure::Kind::NotAListing, QStringLiteral("la clé « cle » n'est pas déclarée"));
     return parser.listing;
 }
 

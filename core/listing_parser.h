@@ -1,44 +1,38 @@
 #pragma once
 
-#include "code_listing.h"
-
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
-#include <array>
 #include <optional>
-#include <stdexcept>
 
 namespace ombrelis {
 
-// What a code listing declares, as bytes.
+// One message of a listing as the file declares it: its name ("mess3", or a
+// name of the user's), the plain text of its comment line and the bytes of
+// its constant, each when present.
+struct ParsedEntry
+{
+    QByteArray name;
+    std::optional<QByteArray> comment;
+    std::optional<QByteArray> constant;
+};
+
+// What a code listing declares, as bytes, entries in the order they appear.
 struct ParsedListing
 {
     QByteArray cle;
-    std::array<std::optional<QByteArray>, MessageSlotCount> comments;  // plain messages, from "// messN"
-    std::array<std::optional<QByteArray>, MessageSlotCount> constants; // enciphered messages, "_messN"
-};
-
-// A listing that cannot be read, with the line at fault (0: the file as a whole).
-class ListingParseError : public std::runtime_error
-{
-public:
-    ListingParseError(int line, const QString &reason);
-
-    int line() const { return m_line; }
-    QString reason() const;
-
-private:
-    int m_line;
+    QList<ParsedEntry> entries;
 };
 
 // Parses a listing as written by this tool (quoted runs with doubled
 // apostrophes and #n character constants), and also as older listings hold
-// it: raw bytes between the apostrophes, line ends excepted.
+// it: raw bytes between the apostrophes, line ends excepted. Throws a
+// NotAListing Failure naming the line at fault (0: the file as a whole).
 ParsedListing parseListing(const QByteArray &bytes);
 
-// The bytes of one Pascal string constant, "'ab'#13'cd'" giving "ab\rcd";
-// nothing when the text is not such a constant.
-std::optional<QByteArray> parsePascalString(const QByteArray &literal);
+// How reports name an entry: "Message 3" for a numbered slot, "Message
+// NAME" for a named constant.
+QString messageLabel(const QByteArray &name);
 
 } // namespace ombrelis

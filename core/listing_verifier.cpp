@@ -1,7 +1,9 @@
-#include "listing_verifier.h"
+#include "core/listing_verifier.h"
 
-#include "ansi_text.h"
-#include "cipher.h"
+#include "core/cipher.h"
+#include "core/code_listing.h"
+#include "core/pascal_literal.h"
+
 
 #include <algorithm>
 
@@ -14,28 +16,54 @@ bool matches(const MessageCheck &check)
     return check.outcome == MessageCheck::Outcome::Matches;
 }
 
-MessageCheck compare(int n, const QByteArray &plain, const QByteArray &decoded)
+MessageCheck compare(const QByteArray &name, const QByteArray &plain, const QByteArray &decoded)
 {
     const auto [plainEnd, decodedEnd] = std::mismatch(plain.cbegin(), plain.cend(), decoded.cbegin(), decoded.cend());
     if (plainEnd == plain.cend() && decodedEnd == decoded.cend())
-        return {n, MessageCheck::Outcome::Matches, 0, plain, decoded};
-    return {n, MessageCheck::Outcome::Differs, plainEnd - plain.cbegin(), plain, decoded};
+        return {name, MessageCheck::Outcome::Matches, 0, plain, decoded};
+    return {name, MessageCheck::Outcome::Differs, plainEnd - plain.cbegin(), plain, decoded};
 }
 
-// A character as the report shows it: control characters as Pascal's #n.
+MessageCheck check(const ParsedEntry &entry, const QByteArray &cle)
+{
+    using Outcome = MessageCheck::Outcome;
+    if (!entry.comment)
+        return {entry.name, Outcome::NoComment, 0, {}, {}};
+    if (!entry.constant)
+        return {entry.name, Outcome::NoConstant, 0, {}, {}};
+    // The decoder's byte counters wrap past 254: it would never stop.
+    if (std::max(entry.comment->size(), entry.constant->size()) > MaxMessageBytes)
+        return {entry.name, Outcome::TooLong, 0, *entry.comment, *entry.constant};
+    if (cle.isEmpty())
+        return {entry.name, Outcome::NoKey, 0, *entry.comment, *entry.constant};
+    return compare(entry.name, *entry.comment, decode(cle, *entry.constant));
+}
+
+QString keyProblem(const QByteArray &cle, TextEncoding encoding)
+{
+    if (cle.isEmpty())
+        return QStringLiteral("Clé : vide, le décodeur ne peut rien en tirer");
+    const qsizetype characters = decodeText(cle, encoding).toUcs4().size();
+    if (characters > MaxKeyCharacters)
+        return QStringLiteral("Clé : %1 caractères, plus que les %2 permis").arg(characters).arg(MaxKeyCharacters);
+    return {};
+}
+
+// A byte as the report shows it: plain ASCII as itself, any other as #n.
 QString shown(const QByteArray &bytes, qsizetype at)
 {
     if (at >= bytes.size())
         return QStringLiteral("fin du texte");
     const quint8 byte = quint8(bytes[at]);
-    if (byte < 32 || byte == 127)
+    if (!isPlainAsciiByte(byte))
         return QStringLiteral("#%1").arg(byte);
-    return QStringLiteral("« %1 »").arg(fromAnsi(bytes.mid(at, 1)));
+    return QStringLiteral("« %1 »").arg(QLatin1Char(char(byte)));
 }
 
 QString reportLine(const MessageCheck &check)
 {
-    const QString head = QStringLiteral("Message %1 : ").arg(check.n);
+    const QString head = messageLabel(check.name) + QStringLiteral(" : ");
+    const QString name = QString::fromLatin1(check.name);
     switch (check.outcome) {
     case MessageCheck::Outcome::Matches:
         return head + QStringLiteral("conforme");
@@ -44,47 +72,45 @@ QString reportLine(const MessageCheck &check)
                           .arg(check.firstDifference + 1)
                           .arg(shown(check.plain, check.firstDifference), shown(check.decoded, check.firstDifference));
     case MessageCheck::Outcome::NoComment:
-        return head + QStringLiteral("la constante _mess%1 n'a pas de commentaire « // mess%1 »").arg(check.n);
+        return head + QStringLiteral("la constante _%1 n'a pas de commentaire « // %1 »").arg(name);
     case MessageCheck::Outcome::NoConstant:
-        return head + QStringLiteral("le commentaire « // mess%1 » n'a pas de constante _mess%1").arg(check.n);
+        return head + QStringLiteral("le commentaire « // %1 » n'a pas de constante _%1").arg(name);
+    case MessageCheck::Outcome::TooLong:
+        return head + QStringLiteral("plus de %1 octets, le décodeur ne s'arrêterait pas").arg(MaxMessageBytes);
+    case MessageCheck::Outcome::NoKey:
+        return head + QStringLiteral("invérifiable sans clé");
     }
     return head;
 }
 
 } // namespace
 
-QList<MessageCheck> verifyListing(const ParsedListing &listing)
+bool Verification::conforms() const
 {
-    QList<MessageCheck> checks;
-    for (int slot = 0; slot < MessageSlotCount; ++slot) {
-        const auto &comment = listing.comments[slot];
-        const auto &constant = listing.constants[slot];
-        if (comment && constant)
-            checks << compare(slot + 1, *comment, decode(listing.cle, *constant));
-        else if (constant)
-            checks << MessageCheck{slot + 1, MessageCheck::Outcome::NoComment, 0, {}, {}};
-        else if (comment)
-            checks << MessageCheck{slot + 1, MessageCheck::Outcome::NoConstant, 0, {}, {}};
-    }
-    return checks;
+    return keyProblem.isEmpty() && std::all_of(checks.cbegin(), checks.cend(), matches);
 }
 
-bool allMatch(const QList<MessageCheck> &checks)
+QStringList Verification::report() const
 {
-    return std::all_of(checks.cbegin(), checks.cend(), matches);
-}
-
-QStringList verificationReport(const QList<MessageCheck> &checks)
-{
-    QStringList report;
+    QStringList lines;
+    if (!keyProblem.isEmpty())
+        lines << keyProblem;
     for (const MessageCheck &check : checks)
-        report << reportLine(check);
+        lines << reportLine(check);
     const auto matching = std::count_if(checks.cbegin(), checks.cend(), matches);
     if (checks.isEmpty())
-        report << QStringLiteral("Aucun message dans la liste.");
+        lines << QStringLiteral("Aucun message dans la liste.");
     else
-        report << QStringLiteral("%1 message(s) conforme(s) sur %2.").arg(matching).arg(checks.size());
-    return report;
+        lines << QStringLiteral("%1 message(s) conforme(s) sur %2.").arg(matching).arg(checks.size());
+    return lines;
+}
+
+Verification verifyListing(const ParsedListing &listing, TextEncoding encoding)
+{
+    Verification verification{keyProblem(listing.cle, encoding), {}};
+    for (const ParsedEntry &entry : listing.entries)
+        verification.checks << check(entry, listing.cle);
+    return verification;
 }
 
 } // namespace ombrelis

@@ -1,30 +1,37 @@
 #pragma once
 
-#include "listing_parser.h"
+#include "core/listing_parser.h"
+#include "core/text_encoding.h"
 
-#include <QList>
 #include <QStringList>
 
 namespace ombrelis {
 
 struct MessageCheck
 {
-    enum class Outcome { Matches, Differs, NoComment, NoConstant };
+    enum class Outcome { Matches, Differs, NoComment, NoConstant, TooLong, NoKey };
 
-    int n = 0;
+    QByteArray name;
     Outcome outcome = Outcome::Matches;
     qsizetype firstDifference = 0; // 0-based, when Differs
     QByteArray plain;              // from the comment
     QByteArray decoded;            // the constant deciphered under the listing's key
 };
 
-// Deciphers every constant of the listing with its key and compares it with
-// the message on its comment line, in slot order.
-QList<MessageCheck> verifyListing(const ParsedListing &listing);
+struct Verification
+{
+    QString keyProblem; // empty when the decoder can use the key
+    QList<MessageCheck> checks;
 
-bool allMatch(const QList<MessageCheck> &checks);
+    bool conforms() const;
+    // One French line for a bad key, one per message, then a summary line.
+    QStringList report() const;
+};
 
-// One French line per message, then a summary line.
-QStringList verificationReport(const QList<MessageCheck> &checks);
+// Checks that the decoder can use the listing's key and read back every
+// message, then deciphers every constant with the key and compares it with
+// the message on its comment line, in the listing's order. The encoding
+// tells how many characters the key has.
+Verification verifyListing(const ParsedListing &listing, TextEncoding encoding);
 
 } // namespace ombrelis

@@ -1,21 +1,13 @@
-#include "pascal_literal.h"
+#include "core/pascal_literal.h"
+
+#include <cctype>
 
 namespace ombrelis {
 
-namespace {
-
-bool isVisibleAnsi(quint8 byte)
+bool isPlainAsciiByte(quint8 byte)
 {
-    switch (byte) {
-    case 129: case 141: case 143: case 144: case 157: // unassigned in Windows-1252
-    case 127:
-        return false;
-    default:
-        return byte >= 32;
-    }
+    return byte >= 32 && byte <= 126;
 }
-
-} // namespace
 
 QByteArray pascalStringLiteral(const QByteArray &bytes)
 {
@@ -26,7 +18,7 @@ QByteArray pascalStringLiteral(const QByteArray &bytes)
     bool quoted = false;
     for (const char c : bytes) {
         const quint8 byte = quint8(c);
-        if (isVisibleAnsi(byte) != quoted) {
+        if (isPlainAsciiByte(byte) != quoted) {
             literal += '\'';
             quoted = !quoted;
         }
@@ -40,6 +32,60 @@ QByteArray pascalStringLiteral(const QByteArray &bytes)
     if (quoted)
         literal += '\'';
     return literal;
+}
+
+namespace {
+
+// Reads the quoted run starting at literal[i] (an apostrophe) into bytes;
+// returns the index after it, or nothing when it is not closed.
+std::optional<qsizetype> readQuotedRun(const QByteArray &literal, qsizetype i, QByteArray &bytes)
+{
+    for (++i; i < literal.size(); ++i) {
+        if (literal[i] != '\'') {
+            bytes += literal[i];
+        } else if (i + 1 < literal.size() && literal[i + 1] == '\'') {
+            bytes += '\'';
+            ++i;
+        } else {
+            return i + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+// Reads the character constant #n starting at literal[i].
+std::optional<qsizetype> readCharacterConstant(const QByteArray &literal, qsizetype i, QByteArray &bytes)
+{
+    qsizetype end = i + 1;
+    while (end < literal.size() && std::isdigit(static_cast<unsigned char>(literal[end])) && end - i <= 3)
+        ++end;
+    bool ok = false;
+    const int code = literal.mid(i + 1, end - i - 1).toInt(&ok);
+    if (!ok || code > 255)
+        return std::nullopt;
+    bytes += char(code);
+    return end;
+}
+
+} // namespace
+
+std::optional<QByteArray> parsePascalString(const QByteArray &literal)
+{
+    if (literal.isEmpty())
+        return std::nullopt;
+    QByteArray bytes;
+    qsizetype i = 0;
+    while (i < literal.size()) {
+        std::optional<qsizetype> next;
+        if (literal[i] == '\'')
+            next = readQuotedRun(literal, i, bytes);
+        else if (literal[i] == '#')
+            next = readCharacterConstant(literal, i, bytes);
+        if (!next)
+            return std::nullopt;
+        i = *next;
+    }
+    return bytes;
 }
 
 } // namespace ombrelis

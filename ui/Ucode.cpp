@@ -1,14 +1,14 @@
-#include "Ucode.h"
+#include "ui/Ucode.h"
 
 #include "ui_Ucode.h"
 
-#include "anchors.h"
-#include "ansi_text.h"
-#include "button_glyphs.h"
-#include "cipher.h"
-#include "decoder_text.h"
-#include "display_content.h"
-#include "form_placement.h"
+#include "ui/anchors.h"
+#include "core/text_encoding.h"
+#include "ui/button_glyphs.h"
+#include "core/cipher.h"
+#include "core/decoder_text.h"
+#include "core/display_content.h"
+#include "ui/form_placement.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -145,8 +145,8 @@ void TCodeForm::closeEvent(QCloseEvent *event)
 
 void TCodeForm::FormActivate()
 {
-    setWindowTitle(ombrelis::fromAnsi(ombrelis::decode(CleInterne, CaptionCode)));
-    ui->Label2->setText(ombrelis::fromAnsi(ombrelis::decode(CleInterne, Label2Code)));
+    setWindowTitle(ombrelis::decodeText(ombrelis::decode(CleInterne, CaptionCode), ombrelis::TextEncoding::Windows1252));
+    ui->Label2->setText(ombrelis::decodeText(ombrelis::decode(CleInterne, Label2Code), ombrelis::TextEncoding::Windows1252));
 }
 
 void TCodeForm::ECleChange(const QString &text)

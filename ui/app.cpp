@@ -1,7 +1,7 @@
-#include "app.h"
+#include "ui/app.h"
 
-#include "Ucode.h"
-#include "ombrelis_application.h"
+#include "ui/Ucode.h"
+#include "ui/ombrelis_application.h"
 
 #include <QtGlobal>
 

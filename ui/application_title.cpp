@@ -1,4 +1,4 @@
-#include "application_title.h"
+#include "ui/application_title.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "error_display.h"
+#include "ui/error_display.h"
 
-#include "application_title.h"
+#include "ui/application_title.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,9 +1,9 @@
-#include "form_placement.h"
+#include "ui/form_placement.h"
 
-#include "error_display.h"
-#include "ini_file.h"
-#include "listing_error.h"
-#include "placement_rules.h"
+#include "ui/error_display.h"
+#include "settings/ini_file.h"
+#include "core/failure.h"
+#include "settings/placement_rules.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -55,11 +55,11 @@ void FormPlacement::restore()
     m_restored = true;
     try {
         const IniFile ini = IniFile::load(m_iniFileName);
-        if (intValue(ini, m_section, QStringLiteral("FormVersion")).value_or(0) < FormVersion)
+        if (ini.intValue(m_section, QStringLiteral("FormVersion")).value_or(0) < FormVersion)
             return;
         restorePlace(ini);
         restoreState(ini);
-    } catch (const ombrelis::ListingError &error) {
+    } catch (const ombrelis::Failure &error) {
         showFailure(error.message());
     }
 }
@@ -120,7 +120,7 @@ void FormPlacement::write(bool destroying)
         set(QStringLiteral("NormPos"), normPos);
         set(QStringLiteral("Visible"), destroying ? QStringLiteral("1") : QStringLiteral("0"));
         ini.save(m_iniFileName);
-    } catch (const ombrelis::ListingError &error) {
+    } catch (const ombrelis::Failure &error) {
         showFailure(error.message());
     }
 }

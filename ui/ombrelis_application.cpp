@@ -1,7 +1,7 @@
-#include "ombrelis_application.h"
+#include "ui/ombrelis_application.h"
 
-#include "error_display.h"
-#include "listing_error.h"
+#include "ui/error_display.h"
+#include "core/failure.h"
 
 #include <QFont>
 
@@ -20,7 +20,7 @@ bool OmbrelisApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const ombrelis::ListingError &error) {
+    } catch (const ombrelis::Failure &error) {
         showFailure(error.message());
     } catch (const std::exception &error) {
         showFailure(QString::fromUtf8(error.what()));

@@ -1,12 +1,12 @@
-#include "listing_error_of.h"
+#include "support/listing_error_of.h"
 
-#include "listing_error.h"
+#include "core/failure.h"
 
 QString listingErrorOf(const std::function<void()> &operation)
 {
     try {
         operation();
-    } catch (const ombrelis::ListingError &error) {
+    } catch (const ombrelis::Failure &error) {
         return error.message();
     }
     return QStringLiteral("(no error)");

@@ -1,4 +1,4 @@
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <iomanip>
 

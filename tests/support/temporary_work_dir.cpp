@@ -1,4 +1,4 @@
-#include "temporary_work_dir.h"
+#include "support/temporary_work_dir.h"
 
 #include <QDir>
 #include <QFile>

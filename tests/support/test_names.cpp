@@ -1,4 +1,4 @@
-#include "test_names.h"
+#include "support/test_names.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "error_box_watcher.h"
+#include "ui/error_box_watcher.h"
 
 #include <QApplication>
 #include <QMessageBox>

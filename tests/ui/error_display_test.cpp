@@ -1,10 +1,10 @@
 // Failures inside the window's actions end in an error box, and the program goes on.
-#include "error_box_watcher.h"
-#include "ombrelis_test_main.h"
-#include "shown_form.h"
+#include "ui/error_box_watcher.h"
+#include "ui/ombrelis_test_main.h"
+#include "ui/shown_form.h"
 
-#include "application_title.h"
-#include "error_display.h"
+#include "ui/application_title.h"
+#include "ui/error_display.h"
 
 #include <QDir>
 #include <QTest>

@@ -1,9 +1,9 @@
 // The window reopens where it was closed, through its settings file.
-#include "error_box_watcher.h"
-#include "ombrelis_test_main.h"
-#include "shown_form.h"
+#include "ui/error_box_watcher.h"
+#include "ui/ombrelis_test_main.h"
+#include "ui/shown_form.h"
 
-#include "form_placement.h"
+#include "ui/form_placement.h"
 
 #include <QDir>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ombrelis_application.h"
+#include "ui/ombrelis_application.h"
 
 #include <QTest>
 

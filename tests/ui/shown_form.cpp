@@ -1,6 +1,6 @@
-#include "shown_form.h"
+#include "ui/shown_form.h"
 
-#include "form_placement.h"
+#include "ui/form_placement.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ucode.h"
-#include "temporary_work_dir.h"
+#include "ui/Ucode.h"
+#include "support/temporary_work_dir.h"
 
 #include <QCheckBox>
 #include <QLabel>

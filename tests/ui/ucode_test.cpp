@@ -1,8 +1,8 @@
 // The main window driven as a user drives it: typing, Enter, clicks, Alt keys.
-#include "ombrelis_test_main.h"
-#include "shown_form.h"
+#include "ui/ombrelis_test_main.h"
+#include "ui/shown_form.h"
 
-#include "decoder_text.h"
+#include "core/decoder_text.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -12,18 +12,20 @@
 class IniFile
 {
 public:
-    // A missing file reads as empty. Throws an InputOutput ListingError when
+    // A missing file reads as empty. Throws an InputOutput Failure when
     // the file exists but cannot be read.
     static IniFile load(const QString &path);
     static IniFile fromText(const QByteArray &bytes);
 
     std::optional<QString> value(const QString &section, const QString &key) const;
+    // The key's value as an integer; nothing when absent or not a number.
+    std::optional<int> intValue(const QString &section, const QString &key) const;
     // Replaces the key's value where it stands, or appends it to its section.
     void setValue(const QString &section, const QString &key, const QString &value);
 
     QByteArray toText() const;
     // Replaces the file only once the new text is written whole; throws an
-    // InputOutput ListingError on failure.
+    // InputOutput Failure on failure.
     void save(const QString &path) const;
 
 private:

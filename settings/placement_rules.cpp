@@ -1,6 +1,6 @@
-#include "placement_rules.h"
+#include "settings/placement_rules.h"
 
-#include "ini_file.h"
+#include "settings/ini_file.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -77,14 +77,6 @@ ShowCommand showCommandFromValue(int showCmd)
     }
 }
 
-std::optional<int> intValue(const IniFile &ini, const QString &section, const QString &key)
-{
-    const std::optional<QString> text = ini.value(section, key);
-    bool ok = false;
-    const int number = text ? text->toInt(&ok) : 0;
-    return ok ? std::optional<int>(number) : std::nullopt;
-}
-
 std::optional<QRect> restoredPlace(const IniFile &ini, const PlacementContext &context)
 {
     const auto lookUp = [&](const QString &key) {
@@ -95,7 +87,7 @@ std::optional<QRect> restoredPlace(const IniFile &ini, const PlacementContext &c
     const std::optional<QString> normPosText = lookUp(QStringLiteral("NormPos"));
     // Settings without the value were written by a reader that did not care.
     const int storedPixelsPerInch =
-        intValue(ini, context.section, QStringLiteral("PixelsPerInch")).value_or(context.pixelsPerInch);
+        ini.intValue(context.section, QStringLiteral("PixelsPerInch")).value_or(context.pixelsPerInch);
     const NormPos normPos = parseNormPos(normPosText.value_or(QString()), NormPos::fromRect(context.currentGeometry));
     if ((!minMaxPos && !normPosText) || storedPixelsPerInch != context.pixelsPerInch || normPos.left >= normPos.right)
         return std::nullopt;
@@ -104,5 +96,5 @@ std::optional<QRect> restoredPlace(const IniFile &ini, const PlacementContext &c
 
 ShowCommand restoredShowCommand(const IniFile &ini, const QString &section)
 {
-    return showCommandFromValue(intValue(ini, section, QStringLiteral("ShowCmd")).value_or(0));
+    return showCommandFromValue(ini.intValue(section, QStringLiteral("ShowCmd")).value_or(0));
 }

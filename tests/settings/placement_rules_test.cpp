@@ -1,5 +1,5 @@
-#include "ini_file.h"
-#include "placement_rules.h"
+#include "settings/ini_file.h"
+#include "settings/placement_rules.h"
 
 #include <QTest>
 

@@ -35,9 +35,6 @@ QRect keptOnScreen(const QRect &rect, const QList<QRect> &screens);
 enum class ShowCommand { Normal, Minimized, Maximized };
 ShowCommand showCommandFromValue(int showCmd);
 
-// Integer value of a key; nothing when absent or not a number.
-std::optional<int> intValue(const IniFile &ini, const QString &section, const QString &key);
-
 // What the settings are read against: the window and the screens it may go to.
 struct PlacementContext
 {

@@ -1,8 +1,8 @@
-#include "ini_file.h"
+#include "settings/ini_file.h"
 
-#include "atomic_save.h"
-#include "io_error.h"
-#include "listing_error.h"
+#include "core/atomic_save.h"
+#include "core/io_error.h"
+#include "core/failure.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ IniFile IniFile::load(const QString &path)
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly)) {
-        throw ombrelis::ListingError(ombrelis::ListingError::Kind::InputOutput,
+        throw ombrelis::Failure(ombrelis::Failure::Kind::InputOutput,
                                      QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
     }
     return fromText(file.readAll());
@@ -87,6 +87,14 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
     if (line < 0)
         return std::nullopt;
     return m_lines[line].mid(m_lines[line].indexOf(u'=') + 1).trimmed();
+}
+
+std::optional<int> IniFile::intValue(const QString &section, const QString &key) const
+{
+    const std::optional<QString> text = value(section, key);
+    bool ok = false;
+    const int number = text ? text->toInt(&ok) : 0;
+    return ok ? std::optional<int>(number) : std::nullopt;
 }
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)

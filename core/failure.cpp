@@ -1,14 +1,15 @@
-#include "listing_error.h"
+#include "core/failure.h"
 
 namespace ombrelis {
 
-ListingError::ListingError(Kind kind, const QString &message)
+Failure::Failure(Kind kind, const QString &message, int line)
     : std::runtime_error(message.toStdString())
     , m_kind(kind)
+    , m_line(line)
 {
 }
 
-QString ListingError::message() const
+QString Failure::message() const
 {
     return QString::fromStdString(what());
 }

@@ -1,0 +1,154 @@
+#include "cli/cli_request.h"
+
+#include "core/code_file.h"
+#include "core/failure.h"
+
+namespace {
+
+// As many as the window's message fields.
+constexpr qsizetype MaxPositionalMessages = 5;
+
+[[noreturn]] void refuse(const QString &message)
+{
+    throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput, message);
+}
+
+QCommandLineOption option(const QStringList &names, const char *description, const char *valueName = nullptr)
+{
+    return valueName ? QCommandLineOption(names, QString::fromUtf8(description), QString::fromUtf8(valueName))
+                     : QCommandLineOption(names, QString::fromUtf8(description));
+}
+
+} // namespace
+
+CliParser::CliParser()
+    : m_decoder(option({"decoder"}, "Ajoute le texte de la fonction Pascal decode à l'affichage."))
+    , m_output(option({"o", "output"}, "Écrit (ou lit) la liste dans FICHIER au lieu de CODE.DTA.", "FICHIER"))
+    , m_key(option({"k", "key"}, "Clé de cryptage (20 caractères au plus).", "CLE"))
+    , m_keyFile(option({"key-file"}, "Lit la clé sur la première ligne de FICHIER (- : entrée standard).", "FICHIER"))
+    , m_randomKey(option({"random-key"},
+                         "Tire au hasard une clé de 20 lettres et chiffres, et l'affiche sur la sortie d'erreur."))
+    , m_encoding(option({"encoding"},
+                        "Octets chiffrés et codage du fichier : windows-1252 (par défaut, chaînes Pascal 8 bits) "
+                        "ou utf-8 (Lazarus, programmes Free Pascal en UTF-8). Vaut aussi pour --reload, "
+                        "--verify et --check-binary.",
+                        "CODAGE"))
+    , m_messagesFile(option({"messages-file"},
+                            "Lit les messages dans FICHIER, en UTF-8, un par ligne (- : entrée standard) ; "
+                            "la ligne n donne le message n, une ligne vide laisse sa case vide.",
+                            "FICHIER"))
+    , m_named(option({"named"}, "Avec --messages-file : chaque ligne est NOM=TEXTE et donne la constante _NOM."))
+    , m_reload(option({"reload"}, "Affiche la liste déjà enregistrée au lieu d'en écrire une."))
+    , m_verify(option({"verify"}, "Vérifie que chaque constante de la liste FICHIER (CODE.DTA par défaut) "
+                                  "redonne le message de son commentaire."))
+    , m_checkBinary(option({"check-binary"},
+                           "Cherche en clair, dans le fichier PROGRAMME, chaque message de la liste "
+                           "(dans son codage, en UTF-8 et en UTF-16LE) : prouve qu'une simple recherche "
+                           "de texte ne les trouve pas, pas qu'un lecteur du programme ne peut les retrouver.",
+                           "PROGRAMME"))
+    , m_help(option({"h", "help"}, "Affiche cette aide."))
+    , m_version(option({"v", "version"}, "Affiche la version."))
+{
+    m_parser.setApplicationDescription(QStringLiteral(
+        "Chiffre des messages sous une clé et écrit leur liste de constantes Pascal dans\n"
+        "CODE.DTA, puis l'affiche. La clé peut aussi venir de la variable OMBRELIS_KEY.\n"
+        "Avec --verify, vérifie une liste existante ; avec --check-binary, cherche ses\n"
+        "messages en clair dans un programme."));
+    m_parser.addOptions({m_decoder, m_output, m_key, m_keyFile, m_randomKey, m_encoding, m_messagesFile, m_named,
+                         m_reload, m_verify, m_checkBinary, m_help, m_version});
+    m_parser.addPositionalArgument(QStringLiteral("messages"),
+                                   QStringLiteral("Messages 1 à 5 ; un argument vide laisse sa case vide. "
+                                                  "Avec --verify : le fichier à vérifier."),
+                                   QStringLiteral("[MESSAGE1 ... MESSAGE5]"));
+}
+
+std::optional<CliRequest::Mode> CliParser::chosenMode() const
+{
+    using Mode = CliRequest::Mode;
+    const std::pair<const QCommandLineOption *, Mode> modes[] = {
+        {&m_help, Mode::Help}, {&m_version, Mode::Version}, {&m_reload, Mode::Reload},
+        {&m_verify, Mode::Verify}, {&m_checkBinary, Mode::CheckBinary},
+    };
+    std::optional<Mode> chosen;
+    for (const auto &[option, mode] : modes) {
+        if (!m_parser.isSet(*option))
+            continue;
+        if (mode == Mode::Help || mode == Mode::Version)
+            return mode;
+        if (chosen)
+            refuse(QStringLiteral("--reload, --verify et --check-binary s'excluent"));
+        chosen = mode;
+    }
+    return chosen;
+}
+
+CliRequest CliParser::parse(const QStringList &arguments)
+{
+    if (!m_parser.parse(arguments))
+        refuse(m_parser.errorText());
+
+    CliRequest request;
+    request.mode = chosenMode().value_or(CliRequest::Mode::Write);
+    if (request.mode == CliRequest::Mode::Help || request.mode == CliRequest::Mode::Version)
+        return request;
+
+    if (m_parser.isSet(m_key))
+        request.key.key = m_parser.value(m_key);
+    if (m_parser.isSet(m_keyFile))
+        request.key.keyFile = m_parser.value(m_keyFile);
+    request.key.random = m_parser.isSet(m_randomKey);
+    if (m_parser.isSet(m_messagesFile))
+        request.messagesFile = m_parser.value(m_messagesFile);
+    request.named = m_parser.isSet(m_named);
+    request.decoder = m_parser.isSet(m_decoder);
+    request.messages = m_parser.positionalArguments();
+    request.program = m_parser.value(m_checkBinary);
+    request.listingPath = m_parser.isSet(m_output) ? m_parser.value(m_output) : ombrelis::CodeFileName;
+    if (m_parser.isSet(m_encoding)) {
+        const std::optional<ombrelis::TextEncoding> encoding = ombrelis::encodingFromName(m_parser.value(m_encoding));
+        if (!encoding) {
+            refuse(QStringLiteral("codage inconnu « %1 » : windows-1252 ou utf-8").arg(m_parser.value(m_encoding)));
+        }
+        request.encoding = *encoding;
+    }
+    refuseIncompatible(request);
+    if (request.mode == CliRequest::Mode::Verify && !request.messages.isEmpty())
+        request.listingPath = request.messages.takeFirst();
+    return request;
+}
+
+void CliParser::refuseIncompatible(const CliRequest &request) const
+{
+    using Mode = CliRequest::Mode;
+    const int keySources = int(bool(request.key.key)) + int(bool(request.key.keyFile)) + int(request.key.random);
+    if (keySources > 1)
+        refuse(QStringLiteral("une seule clé : --key, --key-file ou --random-key"));
+    const bool writes = request.key.isGiven() || request.messagesFile || request.named;
+    switch (request.mode) {
+    case Mode::Write:
+        if (request.messagesFile && !request.messages.isEmpty())
+            refuse(QStringLiteral("les messages viennent soit des arguments, soit de --messages-file"));
+        if (request.named && !request.messagesFile)
+            refuse(QStringLiteral("--named ne va qu'avec --messages-file"));
+        if (!request.messagesFile && request.messages.size() > MaxPositionalMessages)
+            refuse(QStringLiteral("%1 messages au plus").arg(MaxPositionalMessages));
+        break;
+    case Mode::Reload:
+        if (writes || !request.messages.isEmpty())
+            refuse(QStringLiteral("--reload ne prend ni clé ni message"));
+        break;
+    case Mode::Verify:
+        if (writes)
+            refuse(QStringLiteral("--verify ne prend ni clé ni message"));
+        if (request.messages.size() + int(m_parser.isSet(m_output)) > 1)
+            refuse(QStringLiteral("--verify prend un seul fichier"));
+        break;
+    case Mode::CheckBinary:
+        if (writes || !request.messages.isEmpty())
+            refuse(QStringLiteral("--check-binary ne prend ni clé ni message"));
+        break;
+    case Mode::Help:
+    case Mode::Version:
+        break;
+    }
+}

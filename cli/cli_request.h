@@ -1,0 +1,59 @@
+#pragma once
+
+#include "cli/key_source.h"
+#include "core/text_encoding.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <optional>
+
+// What one run of ombrelis-cli is asked to do, decided once from its
+// arguments.
+struct CliRequest
+{
+    enum class Mode { Write, Reload, Verify, CheckBinary, Help, Version };
+
+    Mode mode = Mode::Write;
+    QString listingPath;       // the listing written or read
+    ombrelis::TextEncoding encoding = ombrelis::TextEncoding::Windows1252;
+    KeySource key;
+    QStringList messages;      // positional messages, slot 1 first
+    std::optional<QString> messagesFile;
+    bool named = false;        // messages-file lines are NAME=TEXT
+    bool decoder = false;
+    QString program;           // --check-binary
+};
+
+// The options of ombrelis-cli and the rules of how they combine.
+class CliParser
+{
+public:
+    CliParser();
+
+    // Throws a RefusedInput Failure for bad usage: an unknown option, a
+    // missing value, options that do not go together.
+    CliRequest parse(const QStringList &arguments);
+
+    QString helpText() const { return m_parser.helpText(); }
+
+private:
+    void refuseIncompatible(const CliRequest &request) const;
+    std::optional<CliRequest::Mode> chosenMode() const;
+
+    QCommandLineParser m_parser;
+    QCommandLineOption m_decoder;
+    QCommandLineOption m_output;
+    QCommandLineOption m_key;
+    QCommandLineOption m_keyFile;
+    QCommandLineOption m_randomKey;
+    QCommandLineOption m_encoding;
+    QCommandLineOption m_messagesFile;
+    QCommandLineOption m_named;
+    QCommandLineOption m_reload;
+    QCommandLineOption m_verify;
+    QCommandLineOption m_checkBinary;
+    QCommandLineOption m_help;
+    QCommandLineOption m_version;
+};

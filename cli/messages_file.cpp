@@ -1,0 +1,71 @@
+#include "cli/messages_file.h"
+
+#include "core/bounded_read.h"
+#include "core/failure.h"
+#include "core/line_split.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace {
+
+// Far more than any number of messages a program holds.
+constexpr qint64 MessagesFileBound = 1024 * 1024;
+
+[[noreturn]] void refuse(int line, const QString &reason)
+{
+    throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
+                            QStringLiteral("La ligne %1 %2").arg(line).arg(reason));
+}
+
+QString lineText(const QByteArray &bytes, int line)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        refuse(line, QStringLiteral("n'est pas du texte UTF-8"));
+    return text;
+}
+
+ombrelis::PlainMessage namedMessage(const QString &text, int line, QStringList &names)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals < 0)
+        refuse(line, QStringLiteral("n'a pas la forme NOM=TEXTE"));
+    const QString name = text.left(equals).trimmed();
+    if (!identifier.match(name).hasMatch())
+        refuse(line, QStringLiteral(": « %1 » n'est pas un identificateur Pascal").arg(name));
+    // Pascal does not tell capitals from small letters in names.
+    const qsizetype earlier = names.indexOf(name.toLower());
+    if (earlier >= 0)
+        refuse(line, QStringLiteral(": le nom « %1 » est déjà pris ligne %2").arg(name).arg(earlier + 1));
+    names[line - 1] = name.toLower();
+    const QString message = text.mid(equals + 1);
+    if (message.isEmpty())
+        refuse(line, QStringLiteral(": le message %1 est vide").arg(name));
+    return {name, message, QStringLiteral("La ligne %1").arg(line)};
+}
+
+} // namespace
+
+QList<ombrelis::PlainMessage> readMessagesFile(const QString &path, bool named)
+{
+    const auto file = ombrelis::openForReading(path, QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
+    const QByteArray bytes = ombrelis::readAtMost(
+        *file, MessagesFileBound,
+        QStringLiteral("Le fichier %1 dépasse %2 octets").arg(path).arg(MessagesFileBound));
+    const QList<QByteArray> lines = ombrelis::splitLines(bytes);
+    QList<ombrelis::PlainMessage> messages;
+    QStringList names(lines.size());
+    for (int n = 1; n <= lines.size(); ++n) {
+        const QString text = lineText(lines[n - 1], n);
+        if (text.isEmpty())
+            continue;
+        messages << (named ? namedMessage(text, n, names)
+                           : ombrelis::PlainMessage{QStringLiteral("mess%1").arg(n), text,
+                                                    QStringLiteral("La ligne %1").arg(n)});
+    }
+    return messages;
+}

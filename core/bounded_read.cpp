@@ -1,0 +1,71 @@
+#include "core/bounded_read.h"
+
+#include "core/failure.h"
+#include "core/io_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtGlobal>
+
+#include <cstdio>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace ombrelis {
+
+namespace {
+
+#if defined(Q_OS_UNIX)
+// O_NONBLOCK lets a FIFO without a writer open at once instead of waiting;
+// the file's type, taken from the open descriptor, then decides.
+int openRegularFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+#endif
+
+} // namespace
+
+std::unique_ptr<QFile> openForReading(const QString &path, const QString &cannotOpen)
+{
+    auto file = std::make_unique<QFile>();
+    bool opened = false;
+    if (path == QLatin1String("-")) {
+        opened = file->open(stdin, QIODevice::ReadOnly);
+    } else if (!path.isEmpty()) {
+#if defined(Q_OS_UNIX)
+        const int fd = openRegularFile(path);
+        opened = fd >= 0 && file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+#else
+        file->setFileName(path);
+        opened = QFileInfo(path).isFile() && file->open(QIODevice::ReadOnly);
+#endif
+    }
+    if (!opened)
+        throw Failure(Failure::Kind::InputOutput, cannotOpen);
+    return file;
+}
+
+QByteArray readAtMost(QFile &file, qint64 bound, const QString &tooLarge)
+{
+    const QByteArray bytes = file.read(bound + 1);
+    if (file.error() != QFileDevice::NoError)
+        throwIoError(lastSystemError());
+    if (bytes.size() > bound)
+        throw Failure(Failure::Kind::TooLarge, tooLarge);
+    return bytes;
+}
+
+} // namespace ombrelis

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QFile;
+
+namespace ombrelis {
+
+// Opens a file for reading without ever waiting: only a regular file is
+// opened (a FIFO, a device, a directory or a socket is refused at once, so
+// that nothing blocks on a writer that never comes or reads without end).
+// "-" opens standard input, which the user chose to stream. Throws an
+// InputOutput Failure with cannotOpen as its text.
+std::unique_ptr<QFile> openForReading(const QString &path, const QString &cannotOpen);
+
+// Reads the whole file, refusing one larger than bound with a TooLarge
+// Failure carrying tooLarge; never reads more than bound + 1 bytes.
+QByteArray readAtMost(QFile &file, qint64 bound, const QString &tooLarge);
+
+} // namespace ombrelis

@@ -1,0 +1,135 @@
+#include "core/plain_text_scan.h"
+
+#include <QByteArrayMatcher>
+#include <QIODevice>
+
+#include <algorithm>
+
+namespace ombrelis {
+
+namespace {
+
+constexpr qint64 BlockSize = 1024 * 1024;
+
+struct SearchForm
+{
+    QString form;
+    QByteArray bytes;
+};
+
+QList<SearchForm> searchForms(const QByteArray &plain, TextEncoding encoding)
+{
+    const QString text = decodeText(plain, encoding);
+    QList<SearchForm> forms{{encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252"),
+                             plain}};
+    if (encoding != TextEncoding::Utf8)
+        forms.append({QStringLiteral("UTF-8"), text.toUtf8()});
+    QByteArray utf16le;
+    for (const QChar c : text)
+        utf16le += QByteArray{char(c.unicode() & 0xff), char(c.unicode() >> 8)};
+    forms.append({QStringLiteral("UTF-16LE"), utf16le});
+    // An ASCII text is the same bytes in Windows-1252 and UTF-8: one search.
+    forms.erase(std::unique(forms.begin(), forms.end(),
+                            [](const SearchForm &a, const SearchForm &b) { return a.bytes == b.bytes; }),
+                forms.end());
+    return forms;
+}
+
+} // namespace
+
+QList<qint64> firstOffsets(QIODevice &device, const QList<QByteArray> &patterns)
+{
+    QList<qint64> offsets(patterns.size(), -1);
+    qsizetype longest = 0;
+    QList<QByteArrayMatcher> matchers;
+    for (const QByteArray &pattern : patterns) {
+        matchers.append(QByteArrayMatcher(pattern));
+        longest = std::max(longest, pattern.size());
+    }
+    // Each block is searched with the tail of the one before it, so that a
+    // pattern that straddles two blocks is found once, at its true offset.
+    QByteArray window;
+    qint64 windowStart = 0;
+    while (true) {
+        const QByteArray block = device.read(BlockSize);
+        if (block.isEmpty())
+            break;
+        window += block;
+        for (qsizetype i = 0; i < matchers.size(); ++i) {
+            if (offsets[i] >= 0)
+                continue;
+            const qsizetype at = matchers[i].indexIn(window);
+            if (at >= 0)
+                offsets[i] = windowStart + at;
+        }
+        const qsizetype keep = std::min(window.size(), std::max<qsizetype>(longest - 1, 0));
+        windowStart += window.size() - keep;
+        window = window.right(keep);
+    }
+    return offsets;
+}
+
+QList<PlainTextFinding> findPlainMessages(QIODevice &program, const ParsedListing &listing, TextEncoding encoding)
+{
+    QList<PlainTextFinding> findings;
+    QList<QByteArray> patterns;
+    QList<std::pair<qsizetype, QString>> owners; // finding and form of each pattern
+    for (const ParsedEntry &entry : listing.entries) {
+        if (!entry.comment)
+            continue;
+        PlainTextFinding finding{entry.name, PlainTextFinding::Status::Absent, {}, -1};
+        if (entry.comment->size() < MinSearchedBytes) {
+            finding.status = PlainTextFinding::Status::TooShort;
+        } else {
+            for (const SearchForm &form : searchForms(*entry.comment, encoding)) {
+                patterns << form.bytes;
+                owners.append({findings.size(), form.form});
+            }
+        }
+        findings << finding;
+    }
+    const QList<qint64> offsets = firstOffsets(program, patterns);
+    for (qsizetype i = 0; i < offsets.size(); ++i) {
+        PlainTextFinding &finding = findings[owners[i].first];
+        if (offsets[i] < 0 || (finding.status == PlainTextFinding::Status::Found && finding.offset <= offsets[i]))
+            continue;
+        finding = {finding.name, PlainTextFinding::Status::Found, owners[i].second, offsets[i]};
+    }
+    return findings;
+}
+
+QStringList plainTextReport(const QList<PlainTextFinding> &findings, const QString &programName)
+{
+    QStringList lines;
+    for (const PlainTextFinding &finding : findings) {
+        const QString head = messageLabel(finding.name) + QStringLiteral(" : ");
+        switch (finding.status) {
+        case PlainTextFinding::Status::Absent:
+            lines << head + QStringLiteral("absent");
+            break;
+        case PlainTextFinding::Status::Found:
+            lines << head + QStringLiteral("TROUVÉ en clair (%1) à l'octet %2").arg(finding.form).arg(finding.offset);
+            break;
+        case PlainTextFinding::Status::TooShort:
+            lines << head + QStringLiteral("trop court pour être cherché (moins de %1 octets)").arg(MinSearchedBytes);
+            break;
+        }
+    }
+    const auto found = std::count_if(findings.cbegin(), findings.cend(), [](const PlainTextFinding &finding) {
+        return finding.status == PlainTextFinding::Status::Found;
+    });
+    if (found == 0)
+        lines << QStringLiteral("Aucun message en clair dans %1.").arg(programName);
+    else
+        lines << QStringLiteral("%1 message(s) en clair sur %2 dans %3.").arg(found).arg(findings.size()).arg(programName);
+    return lines;
+}
+
+bool anyFound(const QList<PlainTextFinding> &findings)
+{
+    return std::any_of(findings.cbegin(), findings.cend(), [](const PlainTextFinding &finding) {
+        return finding.status == PlainTextFinding::Status::Found;
+    });
+}
+
+} // namespace ombrelis

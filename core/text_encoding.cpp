@@ -1,0 +1,100 @@
+#include "core/text_encoding.h"
+
+#include "core/failure.h"
+
+#include <QList>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+
+namespace ombrelis {
+
+namespace {
+
+constexpr const char *Windows1252 = "windows-1252";
+
+bool inWindows1252(char32_t codePoint)
+{
+    QStringEncoder encoder(Windows1252);
+    // The conversion runs when its result is taken; only its error flag matters.
+    const QByteArray converted = encoder.encode(QString::fromUcs4(&codePoint, 1));
+    return !encoder.hasError();
+}
+
+[[noreturn]] void refuseCharacter(const QString &text, const QString &fieldName)
+{
+    const QList<uint> codePoints = text.toUcs4();
+    const auto missing = std::find_if_not(codePoints.cbegin(), codePoints.cend(),
+                                          [](uint codePoint) { return inWindows1252(codePoint); });
+    if (missing == codePoints.cend()) {
+        throw Failure(Failure::Kind::RefusedInput,
+                      QStringLiteral("%1 ne peut pas être converti en Windows-1252").arg(fieldName));
+    }
+    throw Failure(Failure::Kind::RefusedInput,
+                  QStringLiteral("%1 contient le caractère %2, absent du jeu Windows-1252")
+                      .arg(fieldName, characterLabel(*missing)));
+}
+
+} // namespace
+
+QString encodingName(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 ? QStringLiteral("utf-8") : QStringLiteral("windows-1252");
+}
+
+std::optional<TextEncoding> encodingFromName(const QString &name)
+{
+    for (const TextEncoding encoding : {TextEncoding::Windows1252, TextEncoding::Utf8}) {
+        if (name.compare(encodingName(encoding), Qt::CaseInsensitive) == 0)
+            return encoding;
+    }
+    return std::nullopt;
+}
+
+QString decodeText(const QByteArray &bytes, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8)
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(Windows1252);
+    return decoder.decode(bytes);
+}
+
+QByteArray encodeText(const QString &text, TextEncoding encoding, const QString &fieldName)
+{
+    if (encoding == TextEncoding::Utf8) {
+        // Only a lone surrogate has no UTF-8 form; the text field cannot make one.
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        QByteArray bytes = encoder.encode(text);
+        if (encoder.hasError())
+            throw Failure(Failure::Kind::RefusedInput, QStringLiteral("%1 n'est pas un texte Unicode valide").arg(fieldName));
+        return bytes;
+    }
+    QStringEncoder encoder(Windows1252);
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        refuseCharacter(text, fieldName);
+    return bytes;
+}
+
+TextEncoding likelyEncoding(const QByteArray &bytes)
+{
+    const bool beyondAscii = std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) > 127; });
+    if (!beyondAscii)
+        return TextEncoding::Windows1252;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    return decoder.hasError() ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+}
+
+QString codePointName(char32_t codePoint)
+{
+    return QStringLiteral("U+") + QString::number(uint(codePoint), 16).toUpper().rightJustified(4, u'0');
+}
+
+QString characterLabel(char32_t codePoint)
+{
+    return QStringLiteral("« %1 » (%2)").arg(QString::fromUcs4(&codePoint, 1), codePointName(codePoint));
+}
+
+} // namespace ombrelis

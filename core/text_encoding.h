@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace ombrelis {
+
+// The bytes a listing's texts are enciphered as and its file is written in:
+// Windows-1252 for 8-bit Pascal strings, UTF-8 for Lazarus and UTF-8 programs.
+enum class TextEncoding { Windows1252, Utf8 };
+
+// "windows-1252" or "utf-8", as the command line names them.
+QString encodingName(TextEncoding encoding);
+std::optional<TextEncoding> encodingFromName(const QString &name);
+
+QString decodeText(const QByteArray &bytes, TextEncoding encoding);
+
+// The text's bytes; throws a RefusedInput Failure naming the field (e.g.
+// "La clé", "Le message 3") and the first character the encoding lacks.
+QByteArray encodeText(const QString &text, TextEncoding encoding, const QString &fieldName);
+
+// The encoding a listing file reads best in: UTF-8 when its bytes are valid
+// UTF-8 and some are beyond ASCII, else Windows-1252.
+TextEncoding likelyEncoding(const QByteArray &bytes);
+
+// A character's code point as messages name it: U+00E9.
+QString codePointName(char32_t codePoint);
+// A character shown with its code point: « é » (U+00E9).
+QString characterLabel(char32_t codePoint);
+
+} // namespace ombrelis
