@@ -1,9 +1,9 @@
 // Saving into a file system that refuses the write must report the right
 // French text and leave the previous listing byte for byte as it was.
-#include "code_file.h"
-#include "listing_error_of.h"
-#include "qt_printers.h"
-#include "temporary_work_dir.h"
+#include "core/code_file.h"
+#include "support/failure_of.h"
+#include "support/qt_printers.h"
+#include "support/temporary_work_dir.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,14 +68,14 @@ TEST_F(TmpfsWorkDir, AFullDiskKeepsThePreviousListing)
     }
     filler.close();
 
-    EXPECT_EQ(listingErrorOf([] { WriteCodeFile("A", {"nouveau message"}); }), "Disque plein");
+    EXPECT_EQ(failureOf([] { WriteCodeFile("A", {"nouveau message"}); }), "Disque plein");
     expectPreviousListingAlone();
 }
 
 TEST_F(TmpfsWorkDir, AReadOnlyFileSystemKeepsThePreviousListing)
 {
     ASSERT_TRUE(run("mount", {"-o", "remount,ro", m_dir.path()}));
-    EXPECT_EQ(listingErrorOf([] { WriteCodeFile("A", {"nouveau message"}); }), "Accès au fichier refusé");
+    EXPECT_EQ(failureOf([] { WriteCodeFile("A", {"nouveau message"}); }), "Accès au fichier refusé");
     expectPreviousListingAlone();
 }
 
@@ -86,7 +86,7 @@ TEST(UnwritableDirectory, KeepsThePreviousListing)
     TemporaryWorkDir dir;
     writeBytes("CODE.DTA", previousListing);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_EQ(listingErrorOf([] { WriteCodeFile("A", {"nouveau"}); }), "Accès au fichier refusé");
+    EXPECT_EQ(failureOf([] { WriteCodeFile("A", {"nouveau"}); }), "Accès au fichier refusé");
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(readBytes("CODE.DTA"), previousListing);
 }
