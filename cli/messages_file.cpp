@@ -3,10 +3,10 @@
 #include "core/bounded_read.h"
 #include "core/failure.h"
 #include "core/line_split.h"
+#include "core/text_encoding.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace {
 
@@ -21,10 +21,12 @@ constexpr qint64 MessagesFileBound = 1024 * 1024;
 
 QString lineText(const QByteArray &bytes, int line)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    if (!ombrelis::isValidUtf8(bytes))
         refuse(line, QStringLiteral("n'est pas du texte UTF-8"));
+    // A file saved by some editors starts with a byte order mark.
+    QString text = QString::fromUtf8(bytes);
+    if (line == 1 && text.startsWith(QChar::ByteOrderMark))
+        text.remove(0, 1);
     return text;
 }
 

@@ -26,7 +26,7 @@ QList<SearchForm> searchForms(const QByteArray &plain, TextEncoding encoding)
         forms.append({QStringLiteral("UTF-8"), text.toUtf8()});
     QByteArray utf16le;
     for (const QChar c : text)
-        utf16le += QByteArray{char(c.unicode() & 0xff), char(c.unicode() >> 8)};
+        utf16le.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
     forms.append({QStringLiteral("UTF-16LE"), utf16le});
     // An ASCII text is the same bytes in Windows-1252 and UTF-8: one search.
     forms.erase(std::unique(forms.begin(), forms.end(),

@@ -63,10 +63,9 @@ QString decodeText(const QByteArray &bytes, TextEncoding encoding)
 QByteArray encodeText(const QString &text, TextEncoding encoding, const QString &fieldName)
 {
     if (encoding == TextEncoding::Utf8) {
-        // Only a lone surrogate has no UTF-8 form; the text field cannot make one.
-        QStringEncoder encoder(QStringEncoder::Utf8);
-        QByteArray bytes = encoder.encode(text);
-        if (encoder.hasError())
+        // Only a lone surrogate has no UTF-8 form: it does not come back.
+        QByteArray bytes = text.toUtf8();
+        if (QString::fromUtf8(bytes) != text)
             throw Failure(Failure::Kind::RefusedInput, QStringLiteral("%1 n'est pas un texte Unicode valide").arg(fieldName));
         return bytes;
     }
@@ -77,14 +76,16 @@ QByteArray encodeText(const QString &text, TextEncoding encoding, const QString 
     return bytes;
 }
 
+bool isValidUtf8(const QByteArray &bytes)
+{
+    // Every invalid sequence becomes U+FFFD, which encodes back otherwise.
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
 TextEncoding likelyEncoding(const QByteArray &bytes)
 {
     const bool beyondAscii = std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) > 127; });
-    if (!beyondAscii)
-        return TextEncoding::Windows1252;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes);
-    return decoder.hasError() ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+    return beyondAscii && isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
 }
 
 QString codePointName(char32_t codePoint)

@@ -21,6 +21,8 @@ QString decodeText(const QByteArray &bytes, TextEncoding encoding);
 // "La clé", "Le message 3") and the first character the encoding lacks.
 QByteArray encodeText(const QString &text, TextEncoding encoding, const QString &fieldName);
 
+bool isValidUtf8(const QByteArray &bytes);
+
 // The encoding a listing file reads best in: UTF-8 when its bytes are valid
 // UTF-8 and some are beyond ASCII, else Windows-1252.
 TextEncoding likelyEncoding(const QByteArray &bytes);

@@ -1,15 +1,16 @@
 // ombrelis-cli run as a build script would run it: a real process, its exit
 // status, its standard output and error, and the files it leaves.
-#include "decoder_text.h"
-#include "qt_printers.h"
-#include "temporary_work_dir.h"
+#include "core/decoder_text.h"
+#include "support/golden_example.h"
+#include "support/qt_printers.h"
+#include "support/temporary_work_dir.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
-#include "test_names.h"
+#include "support/test_names.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,8 @@ CliRun runCli(const QStringList &arguments, const QByteArray &input = {}, const 
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
-const QByteArray listingAB("CONST\r\n   cle = 'A';\r\n  // mess1 = 'ab'\r\n    _mess1 = '\xa2\xa3';\r\n");
-const QString displayAB = QStringLiteral("CONST\n   cle = 'A';\n  // mess1 = 'ab'\n    _mess1 = '¢£';\n\n");
+const QByteArray listingAB = golden::listing;
+const QString displayAB = golden::display.join(u'\n') + u'\n';
 
 TEST(Cli, WritesCodeDtaAndPrintsTheDisplayInUtf8)
 {
@@ -79,7 +80,7 @@ TEST(Cli, EmptyArgumentsAreEmptySlotsAndDoubleDashEndsTheOptions)
     TemporaryWorkDir dir;
     const CliRun run = runCli({"-k", "A", "--", "", "-x"});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_EQ(readBytes("CODE.DTA"), QByteArray("CONST\r\n   cle = 'A';\r\n  // mess2 = '-x'\r\n    _mess2 = 'n\xb9';\r\n"));
+    EXPECT_EQ(readBytes("CODE.DTA"), QByteArray("CONST\r\n   cle = 'A';\r\n  // mess2 = '-x'\r\n    _mess2 = 'n'#185;\r\n"));
 }
 
 TEST(Cli, ReloadPrintsTheSavedListingWithoutTheDecoder)
@@ -125,7 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"message too long", {"-k", "a", QString(255, u'x')}, 2, "Le message 1 dépasse 254 caractères"},
         FailureCase{"character outside windows-1252", {"-k", "a", "", "π"}, 2,
                     "Le message 2 contient le caractère « π » (U+03C0), absent du jeu Windows-1252"},
+        FailureCase{"utf8 message too long", {"-k", "a", "--encoding", "utf-8", QString(127, u'é') + u'x'}, 2,
+                    "Le message 1 dépasse 254 octets en UTF-8"},
+        FailureCase{"unknown encoding", {"-k", "a", "--encoding", "latin9", "m"}, 2,
+                    "codage inconnu « latin9 » : windows-1252 ou utf-8"},
+        FailureCase{"key with a control character", {"-k", "a\u0001", "m"}, 2,
+                    "La clé contient un caractère de contrôle (U+0001)"},
         FailureCase{"reload with a key", {"--reload", "-k", "a"}, 2, "--reload ne prend ni clé ni message"},
+        FailureCase{"reload and verify", {"--reload", "--verify"}, 2, "--reload, --verify et --check-binary s'excluent"},
+        FailureCase{"verify with a key", {"--verify", "-k", "a"}, 2, "--verify ne prend ni clé ni message"},
+        FailureCase{"named without a messages file", {"-k", "a", "--named"}, 2, "--named ne va qu'avec --messages-file"},
         FailureCase{"missing key file", {"--key-file", "absent.txt", "m"}, 1,
                     "Impossible de lire le fichier de clé « absent.txt »"},
         FailureCase{"output directory missing", {"-k", "a", "-o", "absent/CODE.DTA", "m"}, 1, "Fichier introuvable"},
@@ -150,6 +160,20 @@ TEST(CliVerify, ExitStatusTellsWhetherEveryMessageMatches)
     EXPECT_TRUE(run.out.endsWith("1 message(s) conforme(s) sur 2.\n"));
 }
 
+TEST(CliVerify, AListingTheDecoderCannotReadDoesNotConform)
+{
+    TemporaryWorkDir dir;
+    writeBytes("long.pas", "CONST\r\n   cle = 'A';\r\n  // mess1 = '" + QByteArray(255, 'a') + "'\r\n    _mess1 = '" +
+                               QByteArray(255, '\xa2') + "';\r\n");
+    CliRun run = runCli({"--verify", "long.pas"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.out.startsWith("Message 1 : plus de 254 octets")) << run.out.toStdString();
+    writeBytes("key.pas", "CONST\r\n   cle = '" + QByteArray(262144, 'k') + "';\r\n");
+    run = runCli({"--verify", "key.pas"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.out.startsWith("Clé : 262144 caractères, plus que les 20 permis")) << run.out.toStdString();
+}
+
 TEST(CliVerify, RefusesWhatIsNoListingAndReportsWhatCannotBeRead)
 {
     TemporaryWorkDir dir;
@@ -160,6 +184,174 @@ TEST(CliVerify, RefusesWhatIsNoListingAndReportsWhatCannotBeRead)
     run = runCli({"--verify", "absent.pas"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "ombrelis-cli: Impossible d'ouvrir le fichier absent.pas\n");
+}
+
+TEST(CliEncoding, Utf8ListingsAreWrittenReloadedAndVerifiedInUtf8)
+{
+    TemporaryWorkDir dir;
+    const CliRun run = runCli({"--encoding", "utf-8", "-k", "clé", "Ελλάδα 😀"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QByteArray listing = readBytes("CODE.DTA");
+    EXPECT_TRUE(listing.contains("  // mess1 = '" + QStringLiteral("Ελλάδα 😀").toUtf8() + "'\r\n"));
+    EXPECT_TRUE(listing.contains("   cle = 'cl'#195#169;\r\n"));
+    EXPECT_EQ(runCli({"--reload", "--encoding", "utf-8"}).out, run.out);
+    EXPECT_EQ(runCli({"--verify", "--encoding", "utf-8"}).status, 0);
+}
+
+struct MessagesFileCase
+{
+    const char *what;
+    QByteArray file;
+    QStringList options;
+    int status;
+    QString error;             // when the status is not 0
+    QStringList commentLines;  // when it is
+};
+
+class CliMessagesFile : public testing::TestWithParam<MessagesFileCase>
+{
+};
+
+QStringList commentLinesOf(const QByteArray &listing)
+{
+    QStringList comments;
+    for (const QByteArray &line : listing.split('\n')) {
+        if (line.startsWith("  // "))
+            comments << QString::fromUtf8(line.chopped(1));
+    }
+    return comments;
+}
+
+TEST_P(CliMessagesFile, GivesOneMessagePerLineOrRefusesTheLine)
+{
+    const MessagesFileCase &c = GetParam();
+    TemporaryWorkDir dir;
+    writeBytes("messages.txt", c.file);
+    writeBytes("CODE.DTA", "previous");
+    const CliRun run = runCli(QStringList{"-k", "A", "--messages-file", "messages.txt"} + c.options);
+    EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+    if (c.status != 0) {
+        EXPECT_EQ(run.err, "ombrelis-cli: " + c.error + "\n");
+        EXPECT_EQ(readBytes("CODE.DTA"), "previous");
+        return;
+    }
+    EXPECT_EQ(commentLinesOf(readBytes("CODE.DTA")), c.commentLines);
+    const qsizetype encoding = c.options.indexOf("--encoding");
+    EXPECT_EQ(runCli(QStringList{"--verify"} + (encoding < 0 ? QStringList() : c.options.mid(encoding, 2))).status, 0);
+}
+
+QByteArray twelveLines()
+{
+    QByteArray lines;
+    for (int n = 1; n <= 12; ++n)
+        lines += "m" + QByteArray::number(n) + "\n";
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliMessagesFile,
+    testing::Values(
+        MessagesFileCase{"empty slots keep their numbers", "a\n\nb\n", {}, 0, {},
+                         {"  // mess1 = 'a'", "  // mess3 = 'b'"}},
+        MessagesFileCase{"crlf and no final line break", "a\r\nb\r\nc", {}, 0, {},
+                         {"  // mess1 = 'a'", "  // mess2 = 'b'", "  // mess3 = 'c'"}},
+        MessagesFileCase{"twelve messages", twelveLines(), {}, 0, {},
+                         {"  // mess1 = 'm1'", "  // mess2 = 'm2'", "  // mess3 = 'm3'", "  // mess4 = 'm4'",
+                          "  // mess5 = 'm5'", "  // mess6 = 'm6'", "  // mess7 = 'm7'", "  // mess8 = 'm8'",
+                          "  // mess9 = 'm9'", "  // mess10 = 'm10'", "  // mess11 = 'm11'", "  // mess12 = 'm12'"}},
+        MessagesFileCase{"named", " GREETING = Bonjour\n\nURL=https://x.example/?a=b\n", {"--named"}, 0, {},
+                         {"  // GREETING = ' Bonjour'", "  // URL = 'https://x.example/?a=b'"}},
+        MessagesFileCase{"utf8 texts", "Ελλάδα\n😀 ok\n", {"--encoding", "utf-8"}, 0, {},
+                         {"  // mess1 = 'Ελλάδα'", "  // mess2 = '😀 ok'"}},
+        MessagesFileCase{"bad name", "1abc=x\n", {"--named"}, 2, "La ligne 1 : « 1abc » n'est pas un identificateur Pascal", {}},
+        MessagesFileCase{"repeated name", "A=x\nB=y\na=z\n", {"--named"}, 2,
+                         "La ligne 3 : le nom « a » est déjà pris ligne 1", {}},
+        MessagesFileCase{"line without equals", "A=x\njuste du texte\n", {"--named"}, 2,
+                         "La ligne 2 n'a pas la forme NOM=TEXTE", {}},
+        MessagesFileCase{"positional messages as well", "a\n", {"b"}, 2,
+                         "les messages viennent soit des arguments, soit de --messages-file", {}},
+        MessagesFileCase{"a line too long", "a\n" + QByteArray(255, 'x') + "\n", {}, 2, "La ligne 2 dépasse 254 caractères", {}},
+        MessagesFileCase{"a utf8 line too long", QString(128, u'é').toUtf8(), {"--encoding", "utf-8"}, 2,
+                         "La ligne 1 dépasse 254 octets en UTF-8", {}},
+        MessagesFileCase{"a character windows-1252 lacks", "ok\nπ\n", {}, 2,
+                         "La ligne 2 contient le caractère « π » (U+03C0), absent du jeu Windows-1252", {}},
+        MessagesFileCase{"a control character", "a\x01" "b\n", {}, 2, "La ligne 1 contient un caractère de contrôle (U+0001)", {}},
+        MessagesFileCase{"not utf8", "ok\n\xe9t\xe9\n", {}, 2, "La ligne 2 n'est pas du texte UTF-8", {}}),
+    NameFromWhat());
+
+TEST(CliMessagesFile, ReadsStandardInput)
+{
+    TemporaryWorkDir dir;
+    const CliRun run = runCli({"-k", "A", "--messages-file", "-"}, "ab\n");
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(readBytes("CODE.DTA"), listingAB);
+}
+
+// A program file with the listing's messages planted at known offsets.
+struct PlantedProgram
+{
+    QByteArray bytes;
+
+    void plant(qsizetype at, const QByteArray &text)
+    {
+        if (bytes.size() < at + text.size())
+            bytes.resize(at + text.size(), '\x90');
+        bytes.replace(at, text.size(), text);
+    }
+};
+
+QByteArray utf16le(const QString &text)
+{
+    QByteArray bytes;
+    for (const QChar c : text)
+        bytes.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+    return bytes;
+}
+
+TEST(CliCheckBinary, FindsEachMessageInEveryFormItIsStoredIn)
+{
+    TemporaryWorkDir dir;
+    ASSERT_EQ(runCli({"-k", "A", "Bonjour le monde", "l'été dernier", "abc", "absent du programme", "mot de passe"}).status, 0);
+    PlantedProgram program;
+    program.plant(0, QByteArray(2 * 1024 * 1024, '\x90'));
+    program.plant(100, utf16le("Bonjour le monde"));
+    program.plant(5000, QStringLiteral("l'été dernier").toUtf8());
+    program.plant(6000, "abc");
+    // Across the boundary of the blocks the file is read in.
+    program.plant(1024 * 1024 - 5, "mot de passe");
+    writeBytes("prog.bin", program.bytes);
+
+    const CliRun run = runCli({"--check-binary", "prog.bin"});
+    EXPECT_EQ(run.status, 3) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Message 1 : TROUVÉ en clair (UTF-16LE) à l'octet 100\n"
+                       "Message 2 : TROUVÉ en clair (UTF-8) à l'octet 5000\n"
+                       "Message 3 : trop court pour être cherché (moins de 4 octets)\n"
+                       "Message 4 : absent\n"
+                       "Message 5 : TROUVÉ en clair (Windows-1252) à l'octet 1048571\n"
+                       "3 message(s) en clair sur 5 dans prog.bin.\n");
+}
+
+TEST(CliCheckBinary, ExitStatusTellsWhetherAnyMessageIsInPlain)
+{
+    TemporaryWorkDir dir;
+    ASSERT_EQ(runCli({"--encoding", "utf-8", "-o", "secrets.inc", "-k", "A", "Ελλάδα", "secret"}).status, 0);
+    writeBytes("clean.bin", QByteArray(4096, '\0') + QStringLiteral("Ελλάδ").toUtf8());
+    CliRun run = runCli({"--check-binary", "clean.bin", "--output", "secrets.inc", "--encoding", "utf-8"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Message 1 : absent\nMessage 2 : absent\nAucun message en clair dans clean.bin.\n");
+
+    writeBytes("dirty.bin", "xx" + QStringLiteral("Ελλάδα").toUtf8());
+    run = runCli({"--check-binary", "dirty.bin", "-o", "secrets.inc", "--encoding", "utf-8"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.out.startsWith("Message 1 : TROUVÉ en clair (UTF-8) à l'octet 2\n")) << run.out.toStdString();
+
+    run = runCli({"--check-binary", "absent.bin", "-o", "secrets.inc"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ombrelis-cli: Impossible d'ouvrir le fichier absent.bin\n");
+    writeBytes("prog.pas", "program x;\n");
+    run = runCli({"--check-binary", "clean.bin", "-o", "prog.pas"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "ombrelis-cli: prog.pas, ligne 1 : « CONST » attendu\n");
 }
 
 TEST(CliRandomKey, DrawsTwentyLettersAndDigitsAndUsesThem)

@@ -1,7 +1,8 @@
-#include "cipher.h"
-#include "qt_printers.h"
+#include "core/cipher.h"
+#include "support/golden_example.h"
+#include "support/qt_printers.h"
 
-#include "test_names.h"
+#include "support/test_names.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cipher, CipherTable,
     testing::Values(
         // One-byte key: offset 0, each byte plus the key byte.
-        CipherCase{"one byte key", "A", "ab", QByteArray("\xa2\xa3")},
+        CipherCase{"one byte key", golden::cle.toLatin1(), golden::message.toLatin1(), golden::enciphered},
         // Two and three bytes: offset 1.
         CipherCase{"two byte key", "AB", "aa", QByteArray("\xa3\xa4")},
         // The key wraps after its last byte, whatever the input length.

@@ -1,23 +1,29 @@
-#include "code_file.h"
-#include "listing_error.h"
-#include "listing_error_of.h"
-#include "qt_printers.h"
-#include "temporary_work_dir.h"
+#include "core/code_file.h"
+#include "core/failure.h"
+#include "support/failure_of.h"
+#include "support/golden_example.h"
+#include "support/qt_printers.h"
+#include "support/temporary_work_dir.h"
+#include "support/test_names.h"
 
 #include <QDir>
 
-
-#include "test_names.h"
-
 #include <gtest/gtest.h>
 
-using ombrelis::ListingError;
 using ombrelis::ReadCodeFile;
+using ombrelis::TextEncoding;
 using ombrelis::WriteCodeFile;
 
 namespace {
 
 using ::PrintTo;
+
+TEST(WriteCodeFile, WritesTheGoldenExample)
+{
+    TemporaryWorkDir dir;
+    EXPECT_EQ(WriteCodeFile(golden::cle, {golden::message}), golden::listing);
+    EXPECT_EQ(readBytes("CODE.DTA"), golden::listing);
+}
 
 TEST(WriteCodeFile, WritesTheSlotsThatHoldAMessageUnderTheirOwnNumbers)
 {
@@ -28,9 +34,9 @@ TEST(WriteCodeFile, WritesTheSlotsThatHoldAMessageUnderTheirOwnNumbers)
               QByteArray("CONST\r\n"
                          "   cle = 'A';\r\n"
                          "  // mess2 = 'ab'\r\n"
-                         "    _mess2 = '\xa2\xa3';\r\n"
+                         "    _mess2 = #162#163;\r\n"
                          "  // mess5 = 'l'\xe9'\r\n"
-                         "    _mess5 = '\xadh*';\r\n"));
+                         "    _mess5 = #173'h*';\r\n"));
 }
 
 TEST(WriteCodeFile, EscapesTheKeyAndTheEncipheredBytesButNotTheComment)
@@ -45,10 +51,19 @@ TEST(WriteCodeFile, EscapesTheKeyAndTheEncipheredBytesButNotTheComment)
                          "    _mess1 = #10#0#13''''#127;\r\n"));
 }
 
+TEST(WriteCodeFile, WritesUtf8ListingsInUtf8WithTheSameAsciiConstants)
+{
+    TemporaryWorkDir dir;
+    // "é" is C3 A9 in UTF-8; under key "A" (65) they become 4 and 234.
+    WriteCodeFile("A", {QStringLiteral("é")}, ombrelis::CodeFileName, TextEncoding::Utf8);
+    EXPECT_EQ(readBytes("CODE.DTA"), QByteArray("CONST\r\n   cle = 'A';\r\n  // mess1 = '\xc3\xa9'\r\n"
+                                                "    _mess1 = #4#234;\r\n"));
+}
+
 TEST(WriteCodeFile, WithAllMessagesEmptyHoldsOnlyTheKey)
 {
     TemporaryWorkDir dir;
-    WriteCodeFile("cle", {});
+    WriteCodeFile("cle", {"", "", "", "", ""});
     EXPECT_EQ(readBytes("CODE.DTA"), QByteArray("CONST\r\n   cle = 'cle';\r\n"));
 }
 
@@ -58,7 +73,7 @@ TEST(WriteCodeFile, ReplacesThePreviousListingAndLeavesNoTemporaryFile)
     WriteCodeFile("A", {"premier", "deuxieme"});
     WriteCodeFile("A", {"", "", "z"});
     EXPECT_EQ(readBytes("CODE.DTA"), QByteArray("CONST\r\n   cle = 'A';\r\n"
-                                                "  // mess3 = 'z'\r\n    _mess3 = '\xbb';\r\n"));
+                                                "  // mess3 = 'z'\r\n    _mess3 = #187;\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"CODE.DTA"});
 }
 
@@ -66,8 +81,7 @@ TEST(WriteCodeFile, RefusedInputWritesNothing)
 {
     TemporaryWorkDir dir;
     writeBytes("CODE.DTA", "previous");
-    EXPECT_EQ(listingErrorOf([] { WriteCodeFile("k", {QString(255, u'x')}); }),
-              "Le message 1 dépasse 254 caractères");
+    EXPECT_EQ(failureOf([] { WriteCodeFile("k", {QString(255, u'x')}); }), "Le message 1 dépasse 254 caractères");
     EXPECT_EQ(readBytes("CODE.DTA"), "previous");
 }
 
@@ -75,8 +89,8 @@ TEST(WriteCodeFile, ReportsFileSystemFailuresInFrench)
 {
     TemporaryWorkDir dir;
     QDir(dir.path()).mkdir("CODE.DTA");
-    EXPECT_EQ(listingErrorOf([] { WriteCodeFile("k", {"a"}); }), "Accès au fichier refusé");
-    EXPECT_EQ(listingErrorOf([] { WriteCodeFile("k", {"a"}, "absent/CODE.DTA"); }), "Fichier introuvable");
+    EXPECT_EQ(failureOf([] { WriteCodeFile("k", {"a"}); }), "Accès au fichier refusé");
+    EXPECT_EQ(failureOf([] { WriteCodeFile("k", {"a"}, "absent/CODE.DTA"); }), "Fichier introuvable");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
@@ -91,7 +105,7 @@ class ReadCodeFileTable : public testing::TestWithParam<ReadCase>
 {
 };
 
-TEST_P(ReadCodeFileTable, SplitsLinesAndDecodesWindows1252)
+TEST_P(ReadCodeFileTable, SplitsLinesAndReadsTheFileInTheEncodingItReadsBestIn)
 {
     TemporaryWorkDir dir;
     writeBytes("CODE.DTA", GetParam().bytes);
@@ -107,20 +121,37 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"empty file", "", {}},
                     ReadCase{"zero byte hides nothing", QByteArray("a\0b\r\nc", 6),
                              {QString("a") + QChar(0) + "b", "c"}},
-                    ReadCase{"windows-1252", "\xe9\x80\x92", {QStringLiteral("é€’")}}),
+                    ReadCase{"windows-1252", "\xe9t\xe9 \x80\x92", {QStringLiteral("été €’")}},
+                    ReadCase{"utf-8", "\xc3\xa9\xe2\x82\xac \xf0\x9f\x98\x80", {QStringLiteral("é€ 😀")}},
+                    // Not valid UTF-8 as a whole: every byte is Windows-1252.
+                    ReadCase{"utf-8 and windows-1252 mixed", "\xc3\xa9 \xe9", {QStringLiteral("Ã© é")}}),
     NameFromWhat());
 
-TEST(ReadCodeFile, RefusesAMissingFileOrOneLargerThanTheDisplay)
+TEST(ReadCodeFile, ReadsInTheEncodingAsked)
 {
     TemporaryWorkDir dir;
-    EXPECT_EQ(listingErrorOf([] { ReadCodeFile(); }), "Impossible d'ouvrir le fichier CODE.DTA");
-    QDir(dir.path()).mkdir("CODE.DTA");
-    EXPECT_EQ(listingErrorOf([] { ReadCodeFile(); }), "Impossible d'ouvrir le fichier CODE.DTA");
+    writeBytes("CODE.DTA", "\xc3\xa9");
+    EXPECT_EQ(ReadCodeFile(ombrelis::CodeFileName, TextEncoding::Windows1252), QStringList{QStringLiteral("Ã©")});
+    EXPECT_EQ(ReadCodeFile(ombrelis::CodeFileName, TextEncoding::Utf8), QStringList{QStringLiteral("é")});
+}
 
-    writeBytes("full.dta", QByteArray(ombrelis::DisplayCapacity, 'x'));
-    EXPECT_EQ(ReadCodeFile("full.dta"), QStringList{QString(ombrelis::DisplayCapacity, u'x')});
-    writeBytes("over.dta", QByteArray(ombrelis::DisplayCapacity + 1, 'x'));
-    EXPECT_EQ(listingErrorOf([] { ReadCodeFile("over.dta"); }), "Le texte dépasse la capacité du mémo");
+TEST(ReadCodeFile, RefusesAMissingFileOrOneLargerThanAListing)
+{
+    TemporaryWorkDir dir;
+    EXPECT_EQ(failureOf([] { ReadCodeFile(); }), "Impossible d'ouvrir le fichier CODE.DTA");
+    QDir(dir.path()).mkdir("CODE.DTA");
+    EXPECT_EQ(failureOf([] { ReadCodeFile(); }), "Impossible d'ouvrir le fichier CODE.DTA");
+
+    writeBytes("full.dta", QByteArray(ombrelis::MaxListingBytes, 'x'));
+    EXPECT_EQ(ReadCodeFile("full.dta"), QStringList{QString(ombrelis::MaxListingBytes, u'x')});
+    writeBytes("over.dta", QByteArray(ombrelis::MaxListingBytes + 1, 'x'));
+    try {
+        ReadCodeFile("over.dta");
+        FAIL() << "read a file over the bound";
+    } catch (const ombrelis::Failure &failure) {
+        EXPECT_EQ(failure.kind(), ombrelis::Failure::Kind::TooLarge);
+        EXPECT_EQ(failure.message(), "Le fichier over.dta dépasse 1048576 octets : ce n'est pas une liste de codes");
+    }
 }
 
 } // namespace

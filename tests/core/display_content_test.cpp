@@ -1,8 +1,9 @@
-#include "decoder_text.h"
-#include "display_content.h"
-#include "listing_error_of.h"
-#include "qt_printers.h"
-#include "temporary_work_dir.h"
+#include "core/decoder_text.h"
+#include "core/display_content.h"
+#include "support/failure_of.h"
+#include "support/golden_example.h"
+#include "support/qt_printers.h"
+#include "support/temporary_work_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,32 +12,40 @@ using ombrelis::saveAndShow;
 
 namespace {
 
-const QStringList listingOfA{"CONST", "   cle = 'A';", "  // mess1 = 'ab'", "    _mess1 = '\u00a2\u00a3';"};
-
-TEST(DisplayContent, SaveAndShowGivesTheFileReadBackAndOneEmptyLine)
+TEST(DisplayContent, SaveAndShowGivesTheListingWrittenAndOneEmptyLine)
 {
     TemporaryWorkDir dir;
-    EXPECT_EQ(saveAndShow("A", {"ab"}, false), listingOfA + QStringList{""});
+    EXPECT_EQ(saveAndShow(golden::cle, {golden::message}, false), golden::display);
+    EXPECT_EQ(readBytes("CODE.DTA"), golden::listing);
 }
 
 TEST(DisplayContent, TheDecoderTextFollowsOnlyWhenAskedAndNeverOnReload)
 {
     TemporaryWorkDir dir;
-    EXPECT_EQ(saveAndShow("A", {"ab"}, true), listingOfA + QStringList{""} + ombrelis::DecoderLines());
-    EXPECT_EQ(reloadDisplay(), listingOfA + QStringList{""});
+    EXPECT_EQ(saveAndShow(golden::cle, {golden::message}, true), golden::display + ombrelis::DecoderLines());
+    EXPECT_EQ(reloadDisplay(), golden::display);
     EXPECT_EQ(readBytes("CODE.DTA").count("decode"), 0);
 }
 
 TEST(DisplayContent, AllMessagesEmptyShowsTheKeyAlone)
 {
     TemporaryWorkDir dir;
-    EXPECT_EQ(saveAndShow("k", {}, false), (QStringList{"CONST", "   cle = 'k';", ""}));
+    EXPECT_EQ(saveAndShow("k", {"", "", "", "", ""}, false), (QStringList{"CONST", "   cle = 'k';", ""}));
+}
+
+TEST(DisplayContent, AUtf8ListingShowsItsTextsReadably)
+{
+    TemporaryWorkDir dir;
+    const QStringList shown = saveAndShow("A", {QStringLiteral("Ελλάδα")}, false, ombrelis::CodeFileName,
+                                          ombrelis::TextEncoding::Utf8);
+    EXPECT_EQ(shown.value(2), QStringLiteral("  // mess1 = 'Ελλάδα'"));
+    EXPECT_EQ(reloadDisplay(), shown);
 }
 
 TEST(DisplayContent, AFailedReloadReportsTheMissingFile)
 {
     TemporaryWorkDir dir;
-    EXPECT_EQ(listingErrorOf([] { reloadDisplay(); }), "Impossible d'ouvrir le fichier CODE.DTA");
+    EXPECT_EQ(failureOf([] { reloadDisplay(); }), "Impossible d'ouvrir le fichier CODE.DTA");
 }
 
 TEST(DecoderText, HasTheSeventeenLinesOfThePascalDecoder)

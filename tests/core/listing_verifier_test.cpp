@@ -1,49 +1,17 @@
-#include "code_file.h"
-#include "listing_verifier.h"
-#include "qt_printers.h"
-#include "temporary_work_dir.h"
-#include "test_names.h"
+#include "core/code_file.h"
+#include "core/failure.h"
+#include "core/listing_verifier.h"
+#include "support/qt_printers.h"
+#include "support/temporary_work_dir.h"
+#include "support/test_names.h"
 
 #include <gtest/gtest.h>
 
-using ombrelis::MessageCheck;
+using ombrelis::TextEncoding;
 
 namespace {
 
 using ::PrintTo;
-
-struct LiteralCase
-{
-    const char *what;
-    QByteArray literal;
-    std::optional<QByteArray> bytes;
-};
-
-class PascalStringTable : public testing::TestWithParam<LiteralCase>
-{
-};
-
-TEST_P(PascalStringTable, ReadsBackWhatTheWriterWrites)
-{
-    EXPECT_EQ(ombrelis::parsePascalString(GetParam().literal), GetParam().bytes);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    ListingParser, PascalStringTable,
-    testing::Values(LiteralCase{"quoted", "'abc'", QByteArray("abc")},
-                    LiteralCase{"doubled apostrophes", "'x'''", QByteArray("x'")},
-                    LiteralCase{"character constants joined", "'ab'#13'cd'#0", QByteArray("ab\rcd\0", 6)},
-                    LiteralCase{"empty", "''", QByteArray("")},
-                    LiteralCase{"unclosed", "'abc", std::nullopt},
-                    LiteralCase{"over 255", "#256", std::nullopt},
-                    LiteralCase{"no digits", "#'a'", std::nullopt},
-                    LiteralCase{"text outside quotes", "'a'b", std::nullopt}),
-    NameFromWhat());
-
-ombrelis::ParsedListing parsed(const QByteArray &bytes)
-{
-    return ombrelis::parseListing(bytes);
-}
 
 TEST(ListingVerifier, EveryListingTheWriterMakesVerifies)
 {
@@ -51,48 +19,84 @@ TEST(ListingVerifier, EveryListingTheWriterMakesVerifies)
     // Under this key the first message enciphers to bytes that need escaping.
     ombrelis::WriteCodeFile(QStringLiteral("A\t'"), {QStringLiteral("\u00c8\u00f6\u00e5\u00e5u"), "",
                                                     QStringLiteral("l'été"), "", QString(254, u'\'')});
-    const auto checks = ombrelis::verifyListing(parsed(readBytes("CODE.DTA")));
-    ASSERT_EQ(checks.size(), 3);
-    EXPECT_TRUE(ombrelis::allMatch(checks));
-    EXPECT_EQ(ombrelis::verificationReport(checks),
-              (QStringList{"Message 1 : conforme", "Message 3 : conforme", "Message 5 : conforme",
-                           "3 message(s) conforme(s) sur 3."}));
+    const auto verification = ombrelis::verifyListing(ombrelis::parseListing(readBytes("CODE.DTA")),
+                                                      TextEncoding::Windows1252);
+    EXPECT_TRUE(verification.conforms());
+    EXPECT_EQ(verification.report(), (QStringList{"Message 1 : conforme", "Message 3 : conforme",
+                                                  "Message 5 : conforme", "3 message(s) conforme(s) sur 3."}));
 }
 
-TEST(ListingVerifier, FindsWhereAHandEditedMessageDiffers)
+struct ReportCase
 {
-    // Key "A": "ab" enciphers to A2 A3; the comment was changed by hand afterwards.
-    const QByteArray listing = "CONST\r\n   cle = 'A';\r\n  // mess1 = 'ac'\r\n    _mess1 = '\xa2\xa3';\r\n"
-                               "  // mess2 = 'a'\r\n    _mess2 = '\xa2';\r\n";
-    const auto checks = ombrelis::verifyListing(parsed(listing));
-    EXPECT_FALSE(ombrelis::allMatch(checks));
-    EXPECT_EQ(ombrelis::verificationReport(checks),
-              (QStringList{"Message 1 : diffère au caractère 2 (commentaire : « c », constante décodée : « b »)",
-                           "Message 2 : conforme", "1 message(s) conforme(s) sur 2."}));
+    const char *what;
+    QByteArray listing;
+    QStringList report;
+    bool conforms;
+    TextEncoding encoding = TextEncoding::Windows1252;
+};
+
+class VerificationReport : public testing::TestWithParam<ReportCase>
+{
+};
+
+TEST_P(VerificationReport, SaysWhyAListingDoesOrDoesNotConform)
+{
+    const ReportCase &c = GetParam();
+    const auto verification = ombrelis::verifyListing(ombrelis::parseListing(c.listing), c.encoding);
+    EXPECT_EQ(verification.report(), c.report);
+    EXPECT_EQ(verification.conforms(), c.conforms);
 }
 
-TEST(ListingVerifier, ReadsOldListingsWithRawBytes)
-{
-    // Written byte for byte: a control byte and a single apostrophe inside the quotes.
-    // Key "A": "a" + 0xC0 give A2 and 01; "\xe6" gives 27 (an apostrophe).
-    const QByteArray listing = "CONST\r\n   cle = 'A';\r\n  // mess1 = 'a\xc0'\r\n    _mess1 = '\xa2\x01';\r\n"
-                               "  // mess2 = 'x\xe6y'\r\n    _mess2 = '\xb9'\xba';\r\n";
-    const auto checks = ombrelis::verifyListing(parsed(listing));
-    ASSERT_EQ(checks.size(), 2);
-    EXPECT_EQ(checks[0].outcome, MessageCheck::Outcome::Matches);
-    EXPECT_EQ(checks[1].outcome, MessageCheck::Outcome::Matches);
-}
+// Under key "A" each enciphered byte is the plain byte plus 65: "ab" is #162#163.
+const QByteArray headA = "CONST\r\n   cle = 'A';\r\n";
 
-TEST(ListingVerifier, ReportsACommentWithoutConstantAndAConstantWithoutComment)
-{
-    const QByteArray listing = "CONST\n   cle = 'A';\n  // mess2 = 'a'\n    _mess4 = '\xa2';\n";
-    const auto checks = ombrelis::verifyListing(parsed(listing));
-    EXPECT_FALSE(ombrelis::allMatch(checks));
-    EXPECT_EQ(ombrelis::verificationReport(checks),
-              (QStringList{"Message 2 : le commentaire « // mess2 » n'a pas de constante _mess2",
-                           "Message 4 : la constante _mess4 n'a pas de commentaire « // mess4 »",
-                           "0 message(s) conforme(s) sur 2."}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    ListingVerifier, VerificationReport,
+    testing::Values(
+        ReportCase{"hand edited comment", headA + "  // mess1 = 'ac'\r\n    _mess1 = #162#163;\r\n"
+                                                  "  // mess2 = 'a'\r\n    _mess2 = #162;\r\n",
+                   {"Message 1 : diffère au caractère 2 (commentaire : « c », constante décodée : « b »)",
+                    "Message 2 : conforme", "1 message(s) conforme(s) sur 2."},
+                   false},
+        // A control byte is shown as Pascal writes it; a shorter side ends.
+        ReportCase{"control byte and end of text", headA + "  // mess1 = 'ab'\r\n    _mess1 = #162#75;\r\n"
+                                                            "  // mess2 = 'ab'\r\n    _mess2 = #162;\r\n",
+                   {"Message 1 : diffère au caractère 2 (commentaire : « b », constante décodée : #10)",
+                    "Message 2 : diffère au caractère 2 (commentaire : « b », constante décodée : fin du texte)",
+                    "0 message(s) conforme(s) sur 2."},
+                   false},
+        ReportCase{"comment without constant and constant without comment",
+                   "CONST\n   cle = 'A';\n  // mess2 = 'a'\n    _mess4 = #162;\n",
+                   {"Message 2 : le commentaire « // mess2 » n'a pas de constante _mess2",
+                    "Message 4 : la constante _mess4 n'a pas de commentaire « // mess4 »",
+                    "0 message(s) conforme(s) sur 2."},
+                   false},
+        ReportCase{"no message", headA, {"Aucun message dans la liste."}, true},
+        // Written byte for byte by older tools: a control byte and a single
+        // apostrophe inside the quotes ("\xe6" + 65 is an apostrophe).
+        ReportCase{"old raw listing", headA + "  // mess1 = 'a\xc0'\r\n    _mess1 = '\xa2\x01';\r\n"
+                                              "  // mess2 = 'x\xe6y'\r\n    _mess2 = '\xb9'\xba';\r\n",
+                   {"Message 1 : conforme", "Message 2 : conforme", "2 message(s) conforme(s) sur 2."},
+                   true},
+        ReportCase{"slot numbers past nine and named constants",
+                   headA + "  // mess12 = 'a'\r\n    _mess12 = #162;\r\n  // GREETING = 'b'\r\n    _GREETING = #163;\r\n",
+                   {"Message 12 : conforme", "Message GREETING : conforme", "2 message(s) conforme(s) sur 2."},
+                   true},
+        // The decoder's byte counters wrap after 255: it would loop for ever.
+        ReportCase{"message over 254 bytes",
+                   headA + "  // mess1 = '" + QByteArray(255, 'a') + "'\r\n    _mess1 = '" + QByteArray(255, '\xa2') + "';\r\n",
+                   {"Message 1 : plus de 254 octets, le décodeur ne s'arrêterait pas", "0 message(s) conforme(s) sur 1."},
+                   false},
+        ReportCase{"empty key", "CONST\r\n   cle = '';\r\n  // mess1 = 'a'\r\n    _mess1 = #162;\r\n",
+                   {"Clé : vide, le décodeur ne peut rien en tirer", "Message 1 : invérifiable sans clé",
+                    "0 message(s) conforme(s) sur 1."},
+                   false},
+        ReportCase{"key over 20 characters", "CONST\r\n   cle = '" + QByteArray(21, 'k') + "';\r\n",
+                   {"Clé : 21 caractères, plus que les 20 permis", "Aucun message dans la liste."}, false},
+        // Twenty two-byte characters: 40 bytes, yet 20 characters.
+        ReportCase{"utf8 key of 20 characters", "CONST\r\n   cle = '" + QString(20, u'é').toUtf8() + "';\r\n",
+                   {"Aucun message dans la liste."}, true, TextEncoding::Utf8}),
+    NameFromWhat());
 
 struct RefusedListing
 {
@@ -111,9 +115,10 @@ TEST_P(RefusedListingTable, NamesTheLineAndTheReason)
     try {
         ombrelis::parseListing(GetParam().listing);
         FAIL() << "parsed";
-    } catch (const ombrelis::ListingParseError &error) {
-        EXPECT_EQ(error.line(), GetParam().line);
-        EXPECT_EQ(error.reason(), GetParam().reason);
+    } catch (const ombrelis::Failure &failure) {
+        EXPECT_EQ(failure.kind(), ombrelis::Failure::Kind::NotAListing);
+        EXPECT_EQ(failure.line(), GetParam().line);
+        EXPECT_EQ(failure.message(), GetParam().reason);
     }
 }
 
@@ -126,12 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedListing{"unexpected line", "CONST\ncle = 'k';\n\nbegin\n", 4, "ligne inattendue dans une liste de codes"},
         RefusedListing{"character constant over 255", "CONST\ncle = 'k';\n_mess1 = #300;\n", 3,
                        "la constante _mess1 n'est pas une chaîne lisible"},
-        RefusedListing{"message number 7", "CONST\ncle = 'k';\n// mess7 = 'a'\n", 3, "message 7 hors des numéros 1 à 5"},
         RefusedListing{"constant twice", "CONST\ncle = 'k';\n_mess1 = 'a';\n_mess1 = 'b';\n", 4,
-                       "constante du message 1 en double"},
+                       "constante de mess1 en double"},
         RefusedListing{"message before the key", "CONST\n_mess1 = 'a';\ncle = 'k';\n", 2,
-                       "constante du message 1 avant la clé"},
-        RefusedListing{"empty key", "CONST\ncle = '';\n", 2, "la clé n'est pas une chaîne lisible"}),
+                       "constante de mess1 avant la clé"},
+        RefusedListing{"unreadable key", "CONST\ncle = k;\n", 2, "la clé n'est pas une chaîne lisible"}),
     NameFromWhat());
 
 } // namespace

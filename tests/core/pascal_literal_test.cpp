@@ -1,7 +1,8 @@
-#include "pascal_literal.h"
-#include "qt_printers.h"
-
-#include "test_names.h"
+// Pascal string constants, written and read back: one table, since the
+// reader must take every constant the writer makes, and older forms too.
+#include "core/pascal_literal.h"
+#include "support/qt_printers.h"
+#include "support/test_names.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,15 @@ namespace {
 
 using ::PrintTo;
 
+enum class Way { Both, ReadOnly };
+
 struct LiteralCase
 {
     const char *what;
-    QByteArray bytes;
+    QByteArray bytes; // unused when the literal is no constant
     QByteArray literal;
+    Way way = Way::Both;
+    bool readable = true;
 };
 
 class PascalLiteralTable : public testing::TestWithParam<LiteralCase>
@@ -22,7 +27,11 @@ class PascalLiteralTable : public testing::TestWithParam<LiteralCase>
 
 TEST_P(PascalLiteralTable, HoldsExactlyTheBytesOnOneLine)
 {
-    EXPECT_EQ(ombrelis::pascalStringLiteral(GetParam().bytes), GetParam().literal);
+    const LiteralCase &c = GetParam();
+    if (c.way == Way::Both) {
+        EXPECT_EQ(ombrelis::pascalStringLiteral(c.bytes), c.literal);
+    }
+    EXPECT_EQ(ombrelis::parsePascalString(c.literal), c.readable ? std::optional<QByteArray>(c.bytes) : std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,10 +45,28 @@ INSTANTIATE_TEST_SUITE_P(
                     LiteralCase{"controls joined", "\x01\x02", "#1#2"},
                     LiteralCase{"line feed", "a\nb", "'a'#10'b'"},
                     LiteralCase{"ascii bounds", "\x1f ~\x7f", "#31' ~'#127"},
-                    // Unassigned in Windows-1252: no visible character to stand for them.
-                    LiteralCase{"unassigned", "\x81\x8d\x8f\x90\x9d", "#129#141#143#144#157"},
-                    // Visible high characters stay as they are (é, €, no-break space, ÿ).
-                    LiteralCase{"visible high", "\xe9\x80\xa0\xff", "'\xe9\x80\xa0\xff'"}),
+                    // Editors and compilers read bytes over 127 in their own code
+                    // page, so none stands raw in a constant.
+                    LiteralCase{"high bytes", "Cl\xe9'Zz", "'Cl'#233'''Zz'"},
+                    LiteralCase{"every high byte kind", "\x80\x81\xa0\xff", "#128#129#160#255"},
+                    // Listings written byte for byte by older tools.
+                    LiteralCase{"raw high bytes", "\xe9\x80", "'\xe9\x80'", Way::ReadOnly},
+                    LiteralCase{"unclosed", {}, "'abc", Way::ReadOnly, false},
+                    LiteralCase{"over 255", {}, "#256", Way::ReadOnly, false},
+                    LiteralCase{"no digits", {}, "#'a'", Way::ReadOnly, false},
+                    LiteralCase{"text outside quotes", {}, "'a'b", Way::ReadOnly, false},
+                    LiteralCase{"nothing", {}, "", Way::ReadOnly, false}),
     NameFromWhat());
+
+TEST(PascalLiteral, EveryByteStringReadsBackThroughItsConstant)
+{
+    QByteArray every;
+    for (int b = 0; b < 256; ++b)
+        every += char(b);
+    const QByteArray literal = ombrelis::pascalStringLiteral(every);
+    for (const char c : literal)
+        ASSERT_TRUE(ombrelis::isPlainAsciiByte(quint8(c))) << int(quint8(c));
+    EXPECT_EQ(ombrelis::parsePascalString(literal), every);
+}
 
 } // namespace
