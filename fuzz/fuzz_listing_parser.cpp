@@ -1,10 +1,10 @@
 // The listing parser of --verify, from any bytes; and the property that a
 // listing this tool writes always parses and verifies, whatever the key and
-// messages (taken from the input) hold.
-#include "code_listing.h"
-#include "listing_error.h"
-#include "listing_input.h"
-#include "listing_verifier.h"
+// messages (taken from the input) hold, in either encoding.
+#include "core/code_listing.h"
+#include "core/failure.h"
+#include "core/listing_input.h"
+#include "core/listing_verifier.h"
 
 #include <cstdlib>
 
@@ -19,31 +19,34 @@ void check(bool condition)
 void parseAnything(const QByteArray &bytes)
 {
     try {
-        const auto checks = ombrelis::verifyListing(ombrelis::parseListing(bytes));
-        (void)ombrelis::verificationReport(checks);
-    } catch (const ombrelis::ListingParseError &) {
+        (void)ombrelis::verifyListing(ombrelis::parseListing(bytes), ombrelis::TextEncoding::Windows1252).report();
+    } catch (const ombrelis::Failure &) {
     }
 }
 
-// The input split at byte 0xFF into a key and up to five messages, each read
-// as Windows-1252 text.
-void writtenListingVerifies(const QByteArray &bytes)
+// The input split at byte 0xFF into a key and message slots, each read as
+// Latin-1 text for a Windows-1252 listing and as UTF-8 for a UTF-8 one.
+void writtenListingVerifies(const QByteArray &bytes, ombrelis::TextEncoding encoding)
 {
     const QList<QByteArray> parts = bytes.split('\xff');
+    const auto text = [&](const QByteArray &part) {
+        return encoding == ombrelis::TextEncoding::Utf8 ? QString::fromUtf8(part) : QString::fromLatin1(part);
+    };
     ombrelis::MessageSlots messages;
-    for (qsizetype i = 1; i < parts.size() && i <= ombrelis::MessageSlotCount; ++i)
-        messages[i - 1] = QString::fromLatin1(parts[i]);
-    ombrelis::AnsiListingInput input;
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        messages << text(parts[i]);
+    ombrelis::ListingInput input;
     try {
-        input = ombrelis::checkedListingInput(QString::fromLatin1(parts.value(0)), messages);
-    } catch (const ombrelis::ListingError &) {
+        input = ombrelis::checkedListingInput(text(parts.value(0)), ombrelis::slotMessages(messages), encoding);
+    } catch (const ombrelis::Failure &) {
         return; // input the listing refuses
     }
-    const ombrelis::ParsedListing parsed = ombrelis::parseListing(ombrelis::codeListing(input.cle, input.messages));
+    const ombrelis::ParsedListing parsed = ombrelis::parseListing(ombrelis::codeListing(input.cle, input.entries));
     check(parsed.cle == input.cle);
-    for (int slot = 0; slot < ombrelis::MessageSlotCount; ++slot)
-        check(parsed.comments[slot].has_value() == !input.messages[slot].isEmpty());
-    check(ombrelis::allMatch(ombrelis::verifyListing(parsed)));
+    check(parsed.entries.size() == input.entries.size());
+    for (qsizetype i = 0; i < parsed.entries.size(); ++i)
+        check(parsed.entries[i].name == input.entries[i].name && parsed.entries[i].comment == input.entries[i].plain);
+    check(ombrelis::verifyListing(parsed, encoding).conforms());
 }
 
 } // namespace
@@ -52,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     parseAnything(bytes);
-    writtenListingVerifies(bytes);
+    writtenListingVerifies(bytes, ombrelis::TextEncoding::Windows1252);
+    writtenListingVerifies(bytes, ombrelis::TextEncoding::Utf8);
     return 0;
 }

@@ -1,8 +1,9 @@
 // CODE.DTA read back into display lines, from any bytes. Properties: lines
 // hold no line end; what the reader returns never depends on bytes past the
 // bound it reads; a file within the bound reads as its bytes do.
-#include "code_file.h"
-#include "listing_error.h"
+#include "core/bounded_read.h"
+#include "core/code_file.h"
+#include "core/failure.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,12 +24,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
     check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
 }
 
-// The display lines of the file, or its French failure text.
-QString readBack(const QString &path, qint64 capacity)
+// The display lines of the file read up to bound, or its failure text.
+QString readBack(const QString &path, qint64 bound)
 {
     try {
-        return ombrelis::listingLines(ombrelis::readCodeFileBytes(path, capacity)).join(u'\n');
-    } catch (const ombrelis::ListingError &error) {
+        const auto file = ombrelis::openForReading(path, QStringLiteral("unreadable"));
+        const QByteArray bytes = ombrelis::readAtMost(*file, bound, QStringLiteral("too large"));
+        return ombrelis::listingLines(bytes, ombrelis::likelyEncoding(bytes)).join(u'\n');
+    } catch (const ombrelis::Failure &error) {
         return QStringLiteral("failure: ") + error.message();
     }
 }
@@ -41,12 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString path = dir.filePath(QStringLiteral("CODE.DTA"));
 
-    const QStringList lines = ombrelis::listingLines(bytes);
+    const QStringList lines = ombrelis::listingLines(bytes, ombrelis::likelyEncoding(bytes));
     for (const QString &line : lines)
         check(!line.contains(u'\r') && !line.contains(u'\n'));
 
     writeFile(path, bytes);
-    check(readBack(path, ombrelis::DisplayCapacity) == lines.join(u'\n'));
+    check(ombrelis::ReadCodeFile(path).join(u'\n') == lines.join(u'\n'));
 
     // With a bound inside the file, any tail past the bound gives the same answer.
     if (size > 0) {

@@ -1,8 +1,8 @@
 // Any bytes as the window-placement settings file, on a fixed screen.
 // Properties: a restored place is always on that screen; the file is
 // rewritten without change; a value set is the value read back.
-#include "ini_file.h"
-#include "placement_rules.h"
+#include "settings/ini_file.h"
+#include "settings/placement_rules.h"
 
 #include <cstdlib>
 
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(ini.value(context.section, key) == QStringLiteral("1,2,603,380"));
     }
     const bool samePixelsPerInch =
-        intValue(ini, context.section, QStringLiteral("PixelsPerInch")).value_or(96) == 96;
+        ini.intValue(context.section, QStringLiteral("PixelsPerInch")).value_or(96) == 96;
     check(restoredPlace(ini, context) == (samePixelsPerInch ? std::optional<QRect>(QRect(1, 2, 602, 378)) : std::nullopt));
     return 0;
 }

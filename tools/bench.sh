@@ -7,8 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/install-packages.sh" bench
 build="$root/build/bench"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DOMBRELIS_BENCH=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+(cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench --parallel "$(nproc)")
 
 echo "== Core"
 "$build/bench/bench_core" --benchmark_min_time=0.2
