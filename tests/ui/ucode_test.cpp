@@ -11,7 +11,7 @@
 
 namespace {
 
-const QStringList listingOfA{"CONST", "   cle = 'A';", "  // mess1 = 'ab'", "    _mess1 = '\u00a2\u00a3';", ""};
+const QStringList listingOfA{"CONST", "   cle = 'A';", "  // mess1 = 'ab'", "    _mess1 = #162#163;", ""};
 
 QStringList displayLines(const ShownForm &shown)
 {
@@ -67,7 +67,7 @@ private slots:
         QTRY_VERIFY(shown.button("Button1")->isEnabled());
         QCOMPARE(displayLines(shown), listingOfA);
         QCOMPARE(readBytes("CODE.DTA"), QByteArray("CONST\r\n   cle = 'A';\r\n  // mess1 = 'ab'\r\n"
-                                                  "    _mess1 = '\xa2\xa3';\r\n"));
+                                                  "    _mess1 = #162#163;\r\n"));
     }
 
     void enterDoesNothingWithoutAKey()
