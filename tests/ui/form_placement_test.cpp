@@ -135,7 +135,7 @@ private slots:
     {
         ErrorBoxWatcher watcher;
         QTemporaryDir settingsHome;
-        qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
+        const ScopedConfigHome configHome(settingsHome.path());
         QDir().mkpath(FormPlacement::defaultIniFileName());
         const QString expected =
             QStringLiteral("Impossible d'ouvrir le fichier %1.").arg(FormPlacement::defaultIniFileName());
@@ -150,7 +150,6 @@ private slots:
             QVERIFY(!form.isVisible());
         }
         QCOMPARE(watcher.boxes().size(), 2);
-        qunsetenv("XDG_CONFIG_HOME");
     }
 };
 

@@ -6,7 +6,6 @@
 
 ShownForm::ShownForm(const QByteArray &settings)
 {
-    qputenv("XDG_CONFIG_HOME", m_settings.path().toLocal8Bit());
     if (!settings.isNull())
         writeBytes(FormPlacement::defaultIniFileName(), settings);
     m_form = std::make_unique<TCodeForm>();
@@ -14,12 +13,6 @@ ShownForm::ShownForm(const QByteArray &settings)
     m_form->activateWindow();
     if (!QTest::qWaitForWindowActive(m_form.get()))
         qFatal("the main window did not become active");
-}
-
-ShownForm::~ShownForm()
-{
-    m_form.reset();
-    qunsetenv("XDG_CONFIG_HOME");
 }
 
 void ShownForm::typeInto(const char *field, const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Ucode.h"
+#include "ui/private_home.h"
 #include "support/temporary_work_dir.h"
 
 #include <QCheckBox>
@@ -20,7 +21,6 @@ class ShownForm
 public:
     // settings, when given, is the window-placement file found at start.
     explicit ShownForm(const QByteArray &settings = {});
-    ~ShownForm();
 
     TCodeForm &form() { return *m_form; }
     // Destroys the window, keeping its directories.
@@ -44,6 +44,7 @@ public:
 
 private:
     QTemporaryDir m_settings;
+    ScopedConfigHome m_configHome{m_settings.path()};
     TemporaryWorkDir m_work;
     std::unique_ptr<TCodeForm> m_form;
 };
