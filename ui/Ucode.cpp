@@ -8,6 +8,8 @@
 #include "core/cipher.h"
 #include "core/decoder_text.h"
 #include "core/display_content.h"
+#include "core/failure.h"
+#include "ui/error_display.h"
 #include "ui/form_placement.h"
 
 #include <QCloseEvent>
@@ -23,6 +25,9 @@ const QByteArray CaptionCode = QByteArrayLiteral(
     "\x8a\xb2\x99\xbc\x99\xb3\xa6\xa8\x5b\x7f\x57\xbe\x99\xbf\xb1\x9a\xae\x65\x9a\xb2\x9d\xad\xa3\xa7"
     "\x24\xb8\x57\xaf\xa2\x67\xa0\xa4\xa9\xb8\xab\xab\xa2\xbb\xa2\xa8\x5b\x95\x98\xbd\x97\xa8\xa9");
 const QByteArray Label2Code = QByteArrayLiteral("\xb1\x65\x68\x78\x64");
+
+// What the window says of a listing too large to reload, in its display's terms.
+const QString MemoTooSmall = QStringLiteral("Le texte dépasse la capacité du mémo");
 
 QFont designFont(const QString &family, int pixelSize)
 {
@@ -87,12 +92,9 @@ void TCodeForm::connectHandlers()
 {
     connect(ui->ECle, &QLineEdit::textChanged, this, &TCodeForm::ECleChange);
     connect(ui->CheckBox1, &QCheckBox::toggled, this, &TCodeForm::CheckBox1Click);
-    // The actions run from the event queue, so that a failure travels from the
-    // handler to the application's error display through Qt's event delivery
-    // alone, never through the widget code that emitted the click.
-    connect(ui->BitBtn1, &QPushButton::clicked, this, &TCodeForm::BitBtn1Click, Qt::QueuedConnection);
-    connect(ui->Button1, &QPushButton::clicked, this, &TCodeForm::Button1Click, Qt::QueuedConnection);
-    connect(ui->BitBtn3, &QPushButton::clicked, this, &TCodeForm::BitBtn3Click, Qt::QueuedConnection);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TCodeForm::BitBtn1Click);
+    connect(ui->Button1, &QPushButton::clicked, this, &TCodeForm::Button1Click);
+    connect(ui->BitBtn3, &QPushButton::clicked, this, &TCodeForm::BitBtn3Click);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &QWidget::close);
 
     for (QLineEdit *field : {ui->ECle, ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5}) {
@@ -176,8 +178,12 @@ void TCodeForm::BitBtn1Click()
 {
     const ombrelis::MessageSlots messages{ui->Edit1->text(), ui->Edit2->text(), ui->Edit3->text(),
                                           ui->Edit4->text(), ui->Edit5->text()};
-    showDisplay(ombrelis::saveAndShow(Cle, messages, AjouteDecrypte));
-    ui->Button1->setEnabled(true);
+    try {
+        showDisplay(ombrelis::saveAndShow(Cle, messages, AjouteDecrypte));
+        ui->Button1->setEnabled(true);
+    } catch (const ombrelis::Failure &failure) {
+        showFailure(failure.message());
+    }
 }
 
 void TCodeForm::Button1Click()
@@ -189,7 +195,11 @@ void TCodeForm::Button1Click()
 
 void TCodeForm::BitBtn3Click()
 {
-    showDisplay(ombrelis::reloadDisplay());
+    try {
+        showDisplay(ombrelis::reloadDisplay());
+    } catch (const ombrelis::Failure &failure) {
+        showFailure(failure.kind() == ombrelis::Failure::Kind::TooLarge ? MemoTooSmall : failure.message());
+    }
 }
 
 void TCodeForm::pressDefaultButton()

@@ -1,8 +1,5 @@
 #include "ui/ombrelis_application.h"
 
-#include "ui/error_display.h"
-#include "core/failure.h"
-
 #include <QFont>
 
 OmbrelisApplication::OmbrelisApplication(int &argc, char **argv)
@@ -14,16 +11,4 @@ OmbrelisApplication::OmbrelisApplication(int &argc, char **argv)
     font.setPixelSize(13);
     setFont(font);
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"));
-}
-
-bool OmbrelisApplication::notify(QObject *receiver, QEvent *event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const ombrelis::Failure &error) {
-        showFailure(error.message());
-    } catch (const std::exception &error) {
-        showFailure(QString::fromUtf8(error.what()));
-    }
-    return true;
 }

@@ -2,12 +2,9 @@
 
 #include <QApplication>
 
-// The application object. A failure raised by an event handler ends that
-// handler; it is shown in an error box and the event loop goes on.
+// The application object, which gives every window the program's font.
 class OmbrelisApplication : public QApplication
 {
 public:
     OmbrelisApplication(int &argc, char **argv);
-
-    bool notify(QObject *receiver, QEvent *event) override;
 };

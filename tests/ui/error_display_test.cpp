@@ -3,11 +3,14 @@
 #include "ui/ombrelis_test_main.h"
 #include "ui/shown_form.h"
 
+#include "core/code_file.h"
 #include "ui/application_title.h"
 #include "ui/error_display.h"
 
 #include <QDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class ErrorDisplayTest : public QObject
 {
@@ -50,17 +53,36 @@ private slots:
         QCOMPARE(applicationTitle(path), title);
     }
 
+    void reloadWithoutAListingShowsAnErrorBoxAndGoesOn_data()
+    {
+        QTest::addColumn<QString>("listing"); // what stands at CODE.DTA
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing") << "missing" << "Impossible d'ouvrir le fichier CODE.DTA.";
+        QTest::newRow("directory") << "directory" << "Impossible d'ouvrir le fichier CODE.DTA.";
+        QTest::newRow("fifo") << "fifo" << "Impossible d'ouvrir le fichier CODE.DTA.";
+        QTest::newRow("over the listing bound") << "too large" << "Le texte dépasse la capacité du mémo.";
+    }
+
     void reloadWithoutAListingShowsAnErrorBoxAndGoesOn()
     {
+        QFETCH(QString, listing);
+        QFETCH(QString, error);
         ShownForm shown;
+        if (listing == "directory")
+            QVERIFY(QDir().mkdir("CODE.DTA"));
+        if (listing == "fifo")
+            QCOMPARE(::mkfifo("CODE.DTA", 0600), 0);
+        if (listing == "too large")
+            writeBytes("CODE.DTA", QByteArray(ombrelis::MaxListingBytes + 1, 'x'));
         shown.display()->setPlainText(QStringLiteral("inchangé"));
         shown.form().setWindowTitle(QStringLiteral("titre après l'activation"));
         ErrorBoxWatcher watcher;
-        shown.press("BitBtn3");
-        QTRY_COMPARE(watcher.boxes().size(), 1);
+        // The action reports its own failure before the click is over.
+        QTest::mouseClick(shown.button("BitBtn3"), Qt::LeftButton);
+        QCOMPARE(watcher.boxes().size(), 1);
         const ErrorBoxWatcher::Box box = watcher.boxes().first();
         QCOMPARE(box.title, applicationTitle(QCoreApplication::applicationFilePath()));
-        QCOMPARE(box.text, QStringLiteral("Impossible d'ouvrir le fichier CODE.DTA."));
+        QCOMPARE(box.text, error);
         QVERIFY(box.modal);
         QCOMPARE(box.buttons, 1);
 
@@ -70,6 +92,8 @@ private slots:
         QTRY_VERIFY(shown.form().isActiveWindow());
         QCOMPARE(shown.form().windowTitle(), QStringLiteral("titre après l'activation"));
         // And the program goes on.
+        QDir().rmdir("CODE.DTA");
+        QFile::remove("CODE.DTA");
         shown.typeInto("ECle", "A");
         shown.typeInto("Edit1", "ab");
         shown.press("BitBtn1");
@@ -108,12 +132,13 @@ private slots:
         QDir().mkdir("CODE.DTA");
         shown.typeInto("ECle", "A");
         shown.typeInto("Edit1", "ab");
+        shown.display()->setPlainText(QStringLiteral("inchangé"));
         ErrorBoxWatcher watcher;
         shown.press("BitBtn1");
         QTRY_COMPARE(watcher.boxes().size(), 1);
         QCOMPARE(watcher.boxes().first().text, QStringLiteral("Accès au fichier refusé."));
         QVERIFY(!shown.button("Button1")->isEnabled());
-        QVERIFY(shown.display()->toPlainText().isEmpty());
+        QCOMPARE(shown.display()->toPlainText(), QStringLiteral("inchangé"));
     }
 };
 
