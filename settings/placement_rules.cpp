@@ -71,10 +71,33 @@ QRect keptOnScreen(const QRect &rect, const QList<QRect> &screens)
 ShowCommand showCommandFromValue(int showCmd)
 {
     switch (showCmd) {
-    case 2: case 6: case 7: return ShowCommand::Minimized;
-    case 3: return ShowCommand::Maximized;
+    case ShowCmd::Minimized: case ShowCmd::Minimize: case ShowCmd::MinimizedNotActive: return ShowCommand::Minimized;
+    case ShowCmd::Maximized: return ShowCommand::Maximized;
     default: return ShowCommand::Normal;
     }
+}
+
+ShowCommand showCommandOf(Qt::WindowStates states)
+{
+    if (states & Qt::WindowMinimized)
+        return ShowCommand::Minimized;
+    return states & Qt::WindowMaximized ? ShowCommand::Maximized : ShowCommand::Normal;
+}
+
+int showCmdValue(ShowCommand command)
+{
+    switch (command) {
+    case ShowCommand::Minimized: return ShowCmd::Minimized;
+    case ShowCommand::Maximized: return ShowCmd::Maximized;
+    case ShowCommand::Normal: break;
+    }
+    return ShowCmd::Normal;
+}
+
+int placementFlags(Qt::WindowStates states)
+{
+    const bool minimizedFromMaximized = (states & Qt::WindowMinimized) && (states & Qt::WindowMaximized);
+    return minimizedFromMaximized ? PlacementFlags::RestoreToMaximized : PlacementFlags::None;
 }
 
 std::optional<QRect> restoredPlace(const IniFile &ini, const PlacementContext &context)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <Qt>
 
 #include <optional>
 
@@ -32,8 +33,32 @@ QString formatNormPos(const NormPos &pos);
 // moved into the first screen, so that a window is never placed out of reach.
 QRect keptOnScreen(const QRect &rect, const QList<QRect> &screens);
 
+// The numbers stored under ShowCmd, Flags and Visible, as the system's own
+// window-placement record has them, so that every reader of the file agrees.
+namespace ShowCmd {
+inline constexpr int Normal = 1;
+inline constexpr int Minimized = 2;
+inline constexpr int Maximized = 3;
+// Written by other programs; read as minimised.
+inline constexpr int Minimize = 6;
+inline constexpr int MinimizedNotActive = 7;
+} // namespace ShowCmd
+
+namespace PlacementFlags {
+inline constexpr int None = 0;
+inline constexpr int RestoreToMaximized = 2; // a minimised window returns maximised
+} // namespace PlacementFlags
+
+namespace Visibility {
+inline constexpr int Hidden = 0;  // the window was closed
+inline constexpr int Visible = 1; // the window was destroyed while shown
+} // namespace Visibility
+
 enum class ShowCommand { Normal, Minimized, Maximized };
 ShowCommand showCommandFromValue(int showCmd);
+ShowCommand showCommandOf(Qt::WindowStates states);
+int showCmdValue(ShowCommand command);
+int placementFlags(Qt::WindowStates states);
 
 // What the settings are read against: the window and the screens it may go to.
 struct PlacementContext

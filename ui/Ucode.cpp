@@ -14,7 +14,6 @@
 
 #include <QCloseEvent>
 #include <QFocusEvent>
-#include <QScreen>
 
 namespace {
 
@@ -125,17 +124,6 @@ bool TCodeForm::eventFilter(QObject *watched, QEvent *event)
             Edit1Enter();
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TCodeForm::showEvent(QShowEvent *event)
-{
-    if (!m_shownOnce && !FormPlacement1->placeRestored() && screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen()->availableGeometry().center());
-        move(frame.topLeft());
-    }
-    m_shownOnce = true;
-    QWidget::showEvent(event);
 }
 
 void TCodeForm::closeEvent(QCloseEvent *event)

@@ -53,28 +53,31 @@ bool FormPlacement::eventFilter(QObject *watched, QEvent *event)
 void FormPlacement::restore()
 {
     m_restored = true;
+    bool placed = false;
     try {
         const IniFile ini = IniFile::load(m_iniFileName);
-        if (ini.intValue(m_section, QStringLiteral("FormVersion")).value_or(0) < FormVersion)
-            return;
-        restorePlace(ini);
-        restoreState(ini);
+        if (ini.intValue(m_section, QStringLiteral("FormVersion")).value_or(0) >= FormVersion) {
+            placed = restorePlace(ini);
+            restoreState(ini);
+        }
     } catch (const ombrelis::Failure &error) {
         showFailure(error.message());
     }
+    if (!placed)
+        centre();
 }
 
-void FormPlacement::restorePlace(const IniFile &ini)
+bool FormPlacement::restorePlace(const IniFile &ini)
 {
     PlacementContext context{m_section, resolutionSuffix(), pixelsPerInch(), m_form->geometry(), {}};
     if (const QScreen *own = m_form->screen())
         context.screens << own->availableGeometry();
     for (const QScreen *screen : QGuiApplication::screens())
         context.screens << screen->availableGeometry();
-    if (const std::optional<QRect> place = restoredPlace(ini, context)) {
+    const std::optional<QRect> place = restoredPlace(ini, context);
+    if (place)
         m_form->setGeometry(*place);
-        m_placeRestored = true;
-    }
+    return place.has_value();
 }
 
 void FormPlacement::restoreState(const IniFile &ini)
@@ -91,6 +94,16 @@ void FormPlacement::restoreState(const IniFile &ini)
     }
 }
 
+void FormPlacement::centre()
+{
+    const QScreen *screen = m_form->screen();
+    if (!screen)
+        return;
+    QRect frame = m_form->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    m_form->move(frame.topLeft());
+}
+
 void FormPlacement::save()
 {
     write(false);
@@ -100,8 +113,6 @@ void FormPlacement::write(bool destroying)
 {
     m_saved = true;
     const Qt::WindowStates state = m_form->windowState();
-    const bool minimized = state & Qt::WindowMinimized;
-    const bool maximized = state & Qt::WindowMaximized;
     const QRect normal = m_form->normalGeometry().isValid() ? m_form->normalGeometry() : m_form->geometry();
     const QString normPos = formatNormPos(NormPos::fromRect(normal));
     const QString suffix = resolutionSuffix();
@@ -110,15 +121,14 @@ void FormPlacement::write(bool destroying)
         IniFile ini = IniFile::load(m_iniFileName);
         const auto set = [&](const QString &key, const QString &value) { ini.setValue(m_section, key, value); };
         set(QStringLiteral("FormVersion"), QString::number(FormVersion));
-        // Like the system's placement flags: 2 when a minimised window returns maximised.
-        set(QStringLiteral("Flags"), QString::number(minimized && maximized ? 2 : 0));
-        set(QStringLiteral("ShowCmd"), QString::number(minimized ? 2 : maximized ? 3 : 1));
+        set(QStringLiteral("Flags"), QString::number(placementFlags(state)));
+        set(QStringLiteral("ShowCmd"), QString::number(showCmdValue(showCommandOf(state))));
         set(QStringLiteral("PixelsPerInch"), QString::number(pixelsPerInch()));
         set(QStringLiteral("MinMaxPos") + suffix, NoMinMaxPos);
         set(QStringLiteral("MinMaxPos"), NoMinMaxPos);
         set(QStringLiteral("NormPos") + suffix, normPos);
         set(QStringLiteral("NormPos"), normPos);
-        set(QStringLiteral("Visible"), destroying ? QStringLiteral("1") : QStringLiteral("0"));
+        set(QStringLiteral("Visible"), QString::number(destroying ? Visibility::Visible : Visibility::Hidden));
         ini.save(m_iniFileName);
     } catch (const ombrelis::Failure &error) {
         showFailure(error.message());

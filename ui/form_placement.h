@@ -8,9 +8,10 @@ class QWidget;
 
 // Keeps a window's place, size and state from one run to the next in an INI
 // file named after the executable ("ombrelis.INI" in the user's configuration
-// directory), in a section named after the window's class. It restores them
-// when the window is first about to be shown and saves them when it closes,
-// or when it is destroyed without having been closed.
+// directory), in a section named after the window's class. When the window is
+// first about to be shown it restores them, or centres the window on its
+// screen when they hold no place for it; it saves them when the window
+// closes, or when it is destroyed without having been closed.
 class FormPlacement : public QObject
 {
 public:
@@ -21,10 +22,6 @@ public:
 
     static QString defaultIniFileName();
 
-    // Whether the last restore put the window at a saved place; if not, the
-    // window places itself.
-    bool placeRestored() const { return m_placeRestored; }
-
     void save();
 
 protected:
@@ -32,8 +29,9 @@ protected:
 
 private:
     void restore();
-    void restorePlace(const IniFile &ini);
+    bool restorePlace(const IniFile &ini);
     void restoreState(const IniFile &ini);
+    void centre();
     void write(bool destroying);
     QString resolutionSuffix() const;
     int pixelsPerInch() const;
@@ -41,7 +39,6 @@ private:
     QWidget *m_form;
     QString m_section;
     QString m_iniFileName;
-    bool m_placeRestored = false;
     bool m_restored = false;
     bool m_saved = false;
 };

@@ -62,6 +62,29 @@ private slots:
         QCOMPARE(showCommandFromValue(3), ShowCommand::Maximized);
     }
 
+    void windowStatesAreStoredAsTheSystemStoresThem_data()
+    {
+        QTest::addColumn<Qt::WindowStates>("states");
+        QTest::addColumn<int>("showCmd");
+        QTest::addColumn<int>("flags");
+        QTest::newRow("normal") << Qt::WindowStates(Qt::WindowNoState) << 1 << 0;
+        QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized) << 2 << 0;
+        QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized) << 3 << 0;
+        QTest::newRow("minimised from maximised") << (Qt::WindowMinimized | Qt::WindowMaximized) << 2 << 2;
+        QTest::newRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen) << 1 << 0;
+    }
+
+    void windowStatesAreStoredAsTheSystemStoresThem()
+    {
+        QFETCH(Qt::WindowStates, states);
+        QFETCH(int, showCmd);
+        QFETCH(int, flags);
+        const ShowCommand command = showCommandOf(states);
+        QCOMPARE(showCmdValue(command), showCmd);
+        QCOMPARE(showCommandFromValue(showCmd), command);
+        QCOMPARE(placementFlags(states), flags);
+    }
+
     void iniFilesKeepWhatTheyHoldBesidesTheKeysSet()
     {
         IniFile ini = IniFile::fromText("; réglages\r\n[Autre]\r\nNormPos=1,2,3,4\r\n\r\n"

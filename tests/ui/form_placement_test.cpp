@@ -88,6 +88,51 @@ private slots:
         QVERIFY(written.endsWith("NormPos=10,20,612,398\nVisible=1\n"));
     }
 
+    void theWindowStateIsSavedWithTheSystemsNumbers_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("normal") << int(Qt::WindowNoState) << "Flags=0\nShowCmd=1\n";
+        QTest::newRow("maximised") << int(Qt::WindowMaximized) << "Flags=0\nShowCmd=3\n";
+        QTest::newRow("minimised") << int(Qt::WindowMinimized) << "Flags=0\nShowCmd=2\n";
+        QTest::newRow("minimised from maximised") << int(Qt::WindowMinimized | Qt::WindowMaximized)
+                                                  << "Flags=2\nShowCmd=2\n";
+    }
+
+    void theWindowStateIsSavedWithTheSystemsNumbers()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, stored);
+        ShownForm shown;
+        shown.form().setWindowState(Qt::WindowStates(state));
+        shown.form().close();
+        QVERIFY(readBytes(FormPlacement::defaultIniFileName()).contains(stored.toLatin1()));
+    }
+
+    void anyWindowIsCentredOrRestoredByItsPlacementAlone_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("no settings") << "" << centred();
+        QTest::newRow("saved place") << "[QWidget]\nNormPos=50,60,652,438\n" << QRect(50, 60, 602, 378);
+    }
+
+    void anyWindowIsCentredOrRestoredByItsPlacementAlone()
+    {
+        QFETCH(QString, file);
+        QFETCH(QRect, geometry);
+        QTemporaryDir settingsHome;
+        const ScopedConfigHome configHome(settingsHome.path());
+        if (!file.isEmpty())
+            writeBytes(FormPlacement::defaultIniFileName(), file.toLatin1());
+        QWidget window;
+        window.resize(602, 378);
+        new FormPlacement(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.geometry(), geometry);
+    }
+
     void savedFilesRestoreAsTheirRulesSay_data()
     {
         QTest::addColumn<QString>("file");
