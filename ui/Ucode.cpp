@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 namespace {
 
@@ -96,10 +97,8 @@ void TCodeForm::connectHandlers()
     connect(ui->BitBtn3, &QPushButton::clicked, this, &TCodeForm::BitBtn3Click);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &QWidget::close);
 
-    for (QLineEdit *field : {ui->ECle, ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5}) {
+    for (QLineEdit *field : {ui->ECle, ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5})
         field->installEventFilter(this);
-        connect(field, &QLineEdit::returnPressed, this, &TCodeForm::pressDefaultButton);
-    }
 }
 
 bool TCodeForm::event(QEvent *event)
@@ -124,6 +123,20 @@ bool TCodeForm::eventFilter(QObject *watched, QEvent *event)
             Edit1Enter();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TCodeForm::keyPressEvent(QKeyEvent *event)
+{
+    // Enter that the focused control does not use itself (the display and a
+    // focused button do) presses OK, as it presses a dialog's default button.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = event->modifiers() == Qt::NoModifier
+        || (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (enter && plain) {
+        pressDefaultButton();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TCodeForm::closeEvent(QCloseEvent *event)

@@ -1,10 +1,13 @@
 // The main window driven as a user drives it: typing, Enter, clicks, Alt keys.
+#include "ui/error_box_watcher.h"
 #include "ui/ombrelis_test_main.h"
 #include "ui/shown_form.h"
 
 #include "core/decoder_text.h"
 
+#include <QAccessible>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,9 +16,25 @@ namespace {
 
 const QStringList listingOfA{"CONST", "   cle = 'A';", "  // mess1 = 'ab'", "    _mess1 = #162#163;", ""};
 
+const QByteArray fileOfA("CONST\r\n   cle = 'A';\r\n  // mess1 = 'ab'\r\n    _mess1 = #162#163;\r\n");
+
 QStringList displayLines(const ShownForm &shown)
 {
     return shown.display()->toPlainText().split(u'\n');
+}
+
+// The text a control shows, or for a field the text of its label.
+QString visibleText(const QWidget *control)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+        return QString(button->text()).remove(u'&'); // a mnemonic's mark is not shown
+    if (const auto *label = qobject_cast<const QLabel *>(control))
+        return label->text();
+    for (const QLabel *label : control->parentWidget()->findChildren<QLabel *>()) {
+        if (label->buddy() == control)
+            return label->text();
+    }
+    return QString();
 }
 
 } // namespace
@@ -66,18 +85,74 @@ private slots:
         QTest::keyClick(shown.edit("Edit1"), Qt::Key_Return);
         QTRY_VERIFY(shown.button("Button1")->isEnabled());
         QCOMPARE(displayLines(shown), listingOfA);
-        QCOMPARE(readBytes("CODE.DTA"), QByteArray("CONST\r\n   cle = 'A';\r\n  // mess1 = 'ab'\r\n"
-                                                  "    _mess1 = #162#163;\r\n"));
+        QCOMPARE(readBytes("CODE.DTA"), fileOfA);
+    }
+
+    void enterPressesOkFromEveryControlThatDoesNotUseItItself_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("outcome"); // the button pressed, or "new line"
+        const int enter = Qt::Key_Return;
+        for (const char *control : {"ECle", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "CheckBox1", "BitBtn1"})
+            QTest::newRow(control) << control << enter << "OK";
+        QTest::newRow("keypad Enter in Edit3") << "Edit3" << int(Qt::Key_Enter) << "OK";
+        QTest::newRow("Memo1") << "Memo1" << enter << "new line";
+        QTest::newRow("Button1") << "Button1" << enter << "Copier";
+        QTest::newRow("BitBtn3") << "BitBtn3" << enter << "ReCharger";
+        QTest::newRow("BitBtn2") << "BitBtn2" << enter << "Fermer";
+    }
+
+    void enterPressesOkFromEveryControlThatDoesNotUseItItself()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(QString, outcome);
+        ShownForm shown;
+        shown.typeInto("ECle", "A");
+        shown.typeInto("Edit1", "ab");
+        shown.press("BitBtn1");
+        writeBytes("CODE.DTA", "ancien\r\n");
+        QWidget *focused = shown.form().findChild<QWidget *>(control);
+        focused->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), focused);
+
+        QTest::keyClick(focused, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(readBytes("CODE.DTA"), outcome == "OK" ? fileOfA : QByteArray("ancien\r\n"));
+        if (outcome == "OK") {
+            QCOMPARE(displayLines(shown), listingOfA);
+            QVERIFY(shown.button("Button1")->isEnabled());
+        } else if (outcome == "new line") {
+            QCOMPARE(displayLines(shown), QStringList{""} + listingOfA);
+        } else if (outcome == "Copier") {
+            QCOMPARE(QGuiApplication::clipboard()->text(), listingOfA.join(u'\n'));
+            QVERIFY(shown.display()->toPlainText().isEmpty());
+        } else if (outcome == "ReCharger") {
+            QCOMPARE(displayLines(shown), (QStringList{"ancien", ""}));
+        } else {
+            QVERIFY(!shown.form().isVisible());
+        }
+    }
+
+    void enterDoesNothingWithoutAKey_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char *control : {"Edit1", "Edit5", "CheckBox1"})
+            QTest::newRow(control) << control;
     }
 
     void enterDoesNothingWithoutAKey()
     {
+        QFETCH(QString, control);
         ShownForm shown;
         shown.typeInto("Edit1", "ab");
-        QTest::keyClick(shown.edit("Edit1"), Qt::Key_Return);
+        QWidget *focused = shown.form().findChild<QWidget *>(control);
+        focused->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused, Qt::Key_Return);
         QCoreApplication::processEvents();
         QVERIFY(!QFile::exists("CODE.DTA"));
         QVERIFY(!shown.button("Button1")->isEnabled());
+        QVERIFY(shown.form().isVisible());
     }
 
     void theKeySavedIsTheLastOneTyped()
@@ -111,6 +186,49 @@ private slots:
         QVERIFY(shown.display()->toPlainText().isEmpty());
         QVERIFY(!shown.button("Button1")->isEnabled());
         QCOMPARE(readBytes("CODE.DTA"), saved);
+    }
+
+    void focusComingBackWithTheWindowKeepsTheDisplay_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("away"); // what took the focus from the window
+        for (const char *field : {"ECle", "Edit1", "Edit5"}) {
+            QTest::addRow("%s, error box", field) << field << "error box";
+            QTest::addRow("%s, other window", field) << field << "other window";
+        }
+    }
+
+    void focusComingBackWithTheWindowKeepsTheDisplay()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, away);
+        ShownForm shown;
+        QLineEdit *edit = shown.edit(field.toLatin1().constData());
+        shown.typeInto("ECle", "A");
+        shown.typeInto("Edit1", "ab");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(displayLines(shown), listingOfA);
+
+        QWidget other;
+        ErrorBoxWatcher watcher;
+        if (away == "error box") {
+            // The next save fails, and its box opens while the field has the focus.
+            QVERIFY(QFile::remove("CODE.DTA"));
+            QVERIFY(QDir().mkdir("CODE.DTA"));
+            QTest::keyClick(edit, Qt::Key_Return);
+            QCOMPARE(watcher.boxes().size(), 1);
+        } else {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QVERIFY(!edit->hasFocus());
+        }
+        shown.form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&shown.form()));
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(displayLines(shown), listingOfA);
+        QVERIFY(shown.button("Button1")->isEnabled());
     }
 
     void theDecoderTextFollowsTheNextSaveOnceTheBoxIsChecked()
@@ -226,10 +344,40 @@ private slots:
     void everyControlIsNamedForAssistiveTechnology()
     {
         ShownForm shown;
-        for (const QWidget *control : shown.form().findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        for (QWidget *control : shown.form().findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+            QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
+        }
         QCOMPARE(shown.control<QListWidget>("ListBox1")->count(), 17);
         QVERIFY(!shown.control<QListWidget>("ListBox1")->isVisible());
+    }
+
+    void eachControlIsAnnouncedByItsVisibleText_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("description"); // help beyond the name
+        QTest::newRow("CheckBox1") << "CheckBox1"
+                                   << "La fonction Pascal decode suit le listing au prochain enregistrement";
+        QTest::newRow("ECle") << "ECle" << "clé : 20 chars max";
+        QTest::newRow("Label1") << "Label1" << "";
+        QTest::newRow("Label2") << "Label2" << "Version du programme";
+        QTest::newRow("BitBtn1") << "BitBtn1" << "crypte et sauve sur disque";
+        QTest::newRow("Button1") << "Button1" << "Copie dans le presse-papiers";
+        QTest::newRow("BitBtn3") << "BitBtn3" << "Recharge  les messages codés précédemment à partir du disque";
+        QTest::newRow("BitBtn2") << "BitBtn2" << "";
+    }
+
+    void eachControlIsAnnouncedByItsVisibleText()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, description);
+        ShownForm shown;
+        QWidget *widget = shown.form().findChild<QWidget *>(control);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QVERIFY(!visibleText(widget).isEmpty());
+        QCOMPARE(accessible->text(QAccessible::Name), visibleText(widget));
+        QCOMPARE(accessible->text(QAccessible::Description), description);
     }
 };
 
