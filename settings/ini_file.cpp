@@ -1,8 +1,8 @@
 #include "settings/ini_file.h"
 
 #include "core/atomic_save.h"
+#include "core/bounded_read.h"
 #include "core/io_error.h"
-#include "core/failure.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,14 +26,16 @@ QString keyOf(const QString &line)
 
 IniFile IniFile::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ombrelis::Failure(ombrelis::Failure::Kind::InputOutput,
-                                     QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
-    }
-    return fromText(file.readAll());
+    // Made absolute, a file named "-" is not taken for standard input.
+    const std::unique_ptr<QFile> file = ombrelis::openForReading(
+        QFileInfo(path).absoluteFilePath(), QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
+    return fromText(ombrelis::readAtMost(
+        *file, MaxSettingsBytes,
+        QStringLiteral("Le fichier %1 dépasse %2 octets : ce n'est pas un fichier de réglages")
+            .arg(path)
+            .arg(MaxSettingsBytes)));
 }
 
 IniFile IniFile::fromText(const QByteArray &bytes)

@@ -5,6 +5,9 @@
 
 #include <optional>
 
+// The largest settings file read; a larger one is reported, not read.
+constexpr qint64 MaxSettingsBytes = 64 * 1024;
+
 // A settings file in the classic INI format ("[Section]" headers, "Key=Value"
 // lines), read and rewritten so that whatever it holds besides the keys we
 // set, other sections included, stays as it was. Section and key names are
@@ -12,8 +15,10 @@
 class IniFile
 {
 public:
-    // A missing file reads as empty. Throws an InputOutput Failure when
-    // the file exists but cannot be read.
+    // A missing file, or a symbolic link to none, reads as empty. Never
+    // waits and never reads past MaxSettingsBytes: throws an InputOutput
+    // Failure when the file is not a regular one or cannot be read, a
+    // TooLarge one when it is larger than the bound.
     static IniFile load(const QString &path);
     static IniFile fromText(const QByteArray &bytes);
 

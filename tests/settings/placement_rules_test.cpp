@@ -1,7 +1,25 @@
 #include "settings/ini_file.h"
 #include "settings/placement_rules.h"
 
+#include "core/failure.h"
+#include "support/temporary_work_dir.h"
+
+#include <QDir>
+#include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A settings file of exactly size bytes whose one key is [TCodeForm] ShowCmd=3.
+QByteArray settingsOfSize(qint64 size)
+{
+    QByteArray bytes("[TCodeForm]\nShowCmd=3\n;");
+    return bytes.leftJustified(size - 1, 'x') + '\n';
+}
+
+} // namespace
 
 class PlacementRulesTest : public QObject
 {
@@ -83,6 +101,62 @@ private slots:
         QCOMPARE(showCmdValue(command), showCmd);
         QCOMPARE(showCommandFromValue(showCmd), command);
         QCOMPARE(placementFlags(states), flags);
+    }
+
+    void settingsFilesAreReadWithoutWaitingAndWithinTheirBound_data()
+    {
+        QTest::addColumn<QString>("file"); // what stands at the settings path
+        QTest::addColumn<QString>("error"); // none: read; %1 stands for the path
+        QTest::addColumn<int>("showCmd");   // read from the file, 0 when none
+        const QString cannotOpen = "Impossible d'ouvrir le fichier %1";
+        QTest::newRow("missing") << "missing" << "" << 0;
+        QTest::newRow("dangling link") << "dangling link" << "" << 0;
+        QTest::newRow("at the bound") << "at the bound" << "" << 3;
+        QTest::newRow("over the bound")
+            << "over the bound" << "Le fichier %1 dépasse 65536 octets : ce n'est pas un fichier de réglages" << 0;
+        QTest::newRow("fifo") << "fifo" << cannotOpen << 0;
+        QTest::newRow("link to a character device") << "link to /dev/zero" << cannotOpen << 0;
+        QTest::newRow("directory") << "directory" << cannotOpen << 0;
+        QTest::newRow("named -") << "named -" << "" << 3;
+    }
+
+    void settingsFilesAreReadWithoutWaitingAndWithinTheirBound()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, error);
+        QFETCH(int, showCmd);
+        const TemporaryWorkDir directory;
+        QString path = directory.filePath("ombrelis.INI");
+        const auto write = [&](const QByteArray &bytes) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(bytes), bytes.size());
+        };
+        if (file == "dangling link")
+            QVERIFY(QFile::link(directory.filePath("absent"), path));
+        if (file == "at the bound")
+            write(settingsOfSize(MaxSettingsBytes));
+        if (file == "over the bound")
+            write(settingsOfSize(MaxSettingsBytes + 1));
+        if (file == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (file == "link to /dev/zero")
+            QVERIFY(QFile::link("/dev/zero", path));
+        if (file == "directory")
+            QVERIFY(QDir().mkdir(path));
+        if (file == "named -") {
+            path = "-";
+            write("[TCodeForm]\nShowCmd=3\n");
+        }
+
+        QString failure;
+        try {
+            const IniFile ini = IniFile::load(path);
+            QCOMPARE(ini.intValue("TCodeForm", "ShowCmd").value_or(0), showCmd);
+        } catch (const ombrelis::Failure &thrown) {
+            failure = thrown.message();
+        }
+        QCOMPARE(failure, error.isEmpty() ? QString() : error.arg(path));
     }
 
     void iniFilesKeepWhatTheyHoldBesidesTheKeysSet()

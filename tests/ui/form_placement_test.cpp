@@ -3,13 +3,39 @@
 #include "ui/ombrelis_test_main.h"
 #include "ui/shown_form.h"
 
+#include "settings/ini_file.h"
 #include "ui/form_placement.h"
 
 #include <QDir>
 #include <QScreen>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace {
+
+// What lstat says of a path, enough to tell that it was left as it was.
+struct FileState
+{
+    mode_t mode = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modified = 0; // nanoseconds
+
+    static FileState of(const QString &path)
+    {
+        struct stat status;
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            return {};
+        return {status.st_mode, status.st_ino, status.st_size,
+                qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+    }
+    bool operator==(const FileState &) const = default;
+};
 
 QString suffix()
 {
@@ -176,25 +202,69 @@ private slots:
         QVERIFY(available.intersects(shown.form().frameGeometry()));
     }
 
-    void aSettingsFileThatCannotBeUsedIsReportedAndTheWindowStillWorks()
+    void aSettingsFileThatCannotBeUsedIsReportedAtOnceAndTheWindowStillWorks_data()
     {
-        ErrorBoxWatcher watcher;
+        QTest::addColumn<QString>("file");  // what stands at the settings path
+        QTest::addColumn<QString>("error"); // the box at start, none when the file reads as empty; %1: the path
+        const QString cannotOpen = "Impossible d'ouvrir le fichier %1.";
+        QTest::newRow("missing") << "missing" << "";
+        QTest::newRow("dangling link") << "dangling link" << "";
+        QTest::newRow("directory") << "directory" << cannotOpen;
+        QTest::newRow("fifo") << "fifo" << cannotOpen;
+        QTest::newRow("link to a character device") << "link to /dev/zero" << cannotOpen;
+        QTest::newRow("character device") << "device node" << cannotOpen;
+        QTest::newRow("over 64 KiB")
+            << "over the bound" << "Le fichier %1 dépasse 65536 octets : ce n'est pas un fichier de réglages.";
+    }
+
+    void aSettingsFileThatCannotBeUsedIsReportedAtOnceAndTheWindowStillWorks()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, error);
         QTemporaryDir settingsHome;
         const ScopedConfigHome configHome(settingsHome.path());
-        QDir().mkpath(FormPlacement::defaultIniFileName());
-        const QString expected =
-            QStringLiteral("Impossible d'ouvrir le fichier %1.").arg(FormPlacement::defaultIniFileName());
+        const QString path = FormPlacement::defaultIniFileName();
+        const QByteArray encodedPath = QFile::encodeName(path);
+        if (file == "dangling link")
+            QVERIFY(QFile::link(settingsHome.filePath("absent"), path));
+        if (file == "directory")
+            QVERIFY(QDir().mkpath(path));
+        if (file == "fifo")
+            QCOMPARE(::mkfifo(encodedPath.constData(), 0600), 0);
+        if (file == "link to /dev/zero")
+            QVERIFY(QFile::link("/dev/zero", path));
+        if (file == "device node") {
+            if (::geteuid() != 0)
+                QSKIP("only root can make a device node");
+            if (::mknod(encodedPath.constData(), S_IFCHR | 0600, makedev(1, 5)) != 0)
+                QSKIP(qPrintable(QStringLiteral("mknod failed even as root: %1").arg(qt_error_string(errno))));
+        }
+        if (file == "over the bound")
+            writeBytes(path, QByteArray(MaxSettingsBytes + 1, ';'));
+        const FileState before = FileState::of(path);
+
+        ErrorBoxWatcher watcher;
         {
             TCodeForm form;
+            // The box is shown and closed before show() returns: nothing waited on the file.
             form.show();
-            QTRY_COMPARE(watcher.boxes().size(), 1);
-            QCOMPARE(watcher.boxes().first().text, expected);
+            QCOMPARE(watcher.boxes().size(), error.isEmpty() ? 0 : 1);
+            if (!error.isEmpty())
+                QCOMPARE(watcher.boxes().first().text, error.arg(path));
             QVERIFY(form.isVisible());
             QVERIFY(form.close());
-            QTRY_COMPARE(watcher.boxes().size(), 2);
-            QVERIFY(!form.isVisible());
         }
-        QCOMPARE(watcher.boxes().size(), 2);
+        if (error.isEmpty()) {
+            // Saved at close without a box, through the link to its target.
+            QCOMPARE(watcher.boxes().size(), 0);
+            QVERIFY(readBytes(path).startsWith("[TCodeForm]\n"));
+            QCOMPARE(QFileInfo(path).isSymLink(), file == "dangling link");
+        } else {
+            // A file that cannot be read is reported again at close, and not replaced.
+            QCOMPARE(watcher.boxes().size(), 2);
+            QCOMPARE(watcher.boxes().last().text, error.arg(path));
+            QVERIFY(FileState::of(path) == before);
+        }
     }
 };
 
