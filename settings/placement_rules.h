@@ -56,6 +56,7 @@ inline constexpr int Visible = 1; // the window was destroyed while shown
 
 enum class ShowCommand { Normal, Minimized, Maximized };
 ShowCommand showCommandFromValue(int showCmd);
+// What a window in the given states is stored as: its ShowCmd and Flags values.
 ShowCommand showCommandOf(Qt::WindowStates states);
 int showCmdValue(ShowCommand command);
 int placementFlags(Qt::WindowStates states);

@@ -47,6 +47,7 @@ class ScopedConfigHome
 public:
     explicit ScopedConfigHome(const QString &directory);
     ~ScopedConfigHome();
+    Q_DISABLE_COPY_MOVE(ScopedConfigHome)
 
 private:
     std::optional<QByteArray> m_previous;
