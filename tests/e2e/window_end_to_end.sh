@@ -8,7 +8,6 @@ ombrelis="$1"
 cli="$2"
 
 source "$(dirname "$0")/../support/private_display.sh"
-export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$work/run" "$work/expected"
 cd "$work/run"
 

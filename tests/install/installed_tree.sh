@@ -22,7 +22,6 @@ mkdir -p "$work/run" && cd "$work/run"
 "$prefix/bin/ombrelis-cli" --key "clé" "l'été" "" "x" >/dev/null
 "$prefix/bin/ombrelis-cli" --verify >/dev/null || fail "the installed ombrelis-cli made a listing it cannot verify"
 
-export XDG_CONFIG_HOME="$work/config"
 start_window "$prefix/bin/ombrelis"
 close_window
 

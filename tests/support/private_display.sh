@@ -1,9 +1,10 @@
 # Sourced by the shell tests that drive the real window.
 # Starts an X server of our own (never the developer's desktop) and points
-# DISPLAY at it; skips the test (exit 77) when a tool is missing.
-# Defines: fail MESSAGE, wait_for CONDITION MESSAGE, start_window, close_window,
-# and a cleanup on exit
-# that stops every process listed in $pids and removes $work.
+# DISPLAY at it; gives the programs a private home and configuration
+# directory; skips the test (exit 77) when a tool is missing.
+# Defines: fail MESSAGE, wait_for CONDITION MESSAGE, start_window,
+# close_window, and a cleanup on exit that stops every process listed in
+# $pids and removes $work.
 
 for tool in Xvfb xdotool xclip xmodmap; do
     if ! command -v "$tool" >/dev/null; then
@@ -13,6 +14,9 @@ for tool in Xvfb xdotool xclip xmodmap; do
 done
 
 work="$(mktemp -d)"
+# Nothing the programs write may land in the developer's own home.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
