@@ -6,9 +6,14 @@
 namespace ombrelis {
 
 // Writes bytes to path through a temporary file beside it that replaces path
-// only once it is written whole: on failure path is left as it was and no
-// temporary file remains. Throws an InputOutput Failure with the French
-// text for the system's error.
+// only once it is written whole and synced to the disk: on failure path is
+// left as it was and no temporary file remains. A symbolic link is followed
+// where the system would follow it for a program of another user (not a
+// link planted by someone else in a sticky world-writable directory); what
+// is replaced must be a regular file that may be written, and keeps its mode
+// and, where the system allows, its owner. Throws an InputOutput Failure
+// with the French text for the system's error, "Accès au fichier refusé"
+// for a target refused, "Nom de fichier incorrect" for an empty name.
 void saveAtomically(const QByteArray &bytes, const QString &path);
 
 } // namespace ombrelis

@@ -14,40 +14,56 @@ namespace ombrelis {
 
 namespace {
 
-// The listing's users know the classic input/output codes of Pascal runtimes;
-// the system's error is brought back to them where one fits.
-int pascalIoCode(int systemError)
+// The listing's users know the classic input/output errors of Pascal
+// runtimes; the system's error is brought back to one of them where one fits.
+enum class IoFault { Other, NotFound, BadFileName, TooManyOpenFiles, AccessDenied, DiskFull };
+
+IoFault faultOf(int systemError)
 {
 #ifdef Q_OS_WIN
     switch (systemError) {
-    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return 2;
-    case ERROR_TOO_MANY_OPEN_FILES: return 4;
-    case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: case ERROR_SHARING_VIOLATION: return 5;
-    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return 101;
-    default: return 0;
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return IoFault::NotFound;
+    case ERROR_INVALID_NAME: case ERROR_BAD_PATHNAME: case ERROR_FILENAME_EXCED_RANGE: return IoFault::BadFileName;
+    case ERROR_TOO_MANY_OPEN_FILES: return IoFault::TooManyOpenFiles;
+    case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: case ERROR_SHARING_VIOLATION: return IoFault::AccessDenied;
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return IoFault::DiskFull;
+    default: return IoFault::Other;
     }
 #else
     switch (systemError) {
-    case ENOENT: return 2;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EROFS: case EISDIR: return 5;
-    case ENOSPC: case EDQUOT: return 101;
-    default: return 0;
+    case ENOENT: return IoFault::NotFound;
+    case ENAMETOOLONG: return IoFault::BadFileName;
+    case EMFILE: case ENFILE: return IoFault::TooManyOpenFiles;
+    case EACCES: case EPERM: case EROFS: case EISDIR: return IoFault::AccessDenied;
+    case ENOSPC: case EDQUOT: return IoFault::DiskFull;
+    default: return IoFault::Other;
     }
 #endif
+}
+
+QString faultText(IoFault fault, int systemError)
+{
+    switch (fault) {
+    case IoFault::NotFound: return QStringLiteral("Fichier introuvable");
+    case IoFault::BadFileName: return QStringLiteral("Nom de fichier incorrect");
+    case IoFault::TooManyOpenFiles: return QStringLiteral("Trop de fichiers ouverts");
+    case IoFault::AccessDenied: return QStringLiteral("Accès au fichier refusé");
+    case IoFault::DiskFull: return QStringLiteral("Disque plein");
+    case IoFault::Other: break;
+    }
+    return QStringLiteral("Erreur E/S %1").arg(systemError);
+}
+
+[[noreturn]] void throwFault(IoFault fault, int systemError)
+{
+    throw Failure(Failure::Kind::InputOutput, faultText(fault, systemError));
 }
 
 } // namespace
 
 QString ioErrorText(int systemError)
 {
-    switch (pascalIoCode(systemError)) {
-    case 2: return QStringLiteral("Fichier introuvable");
-    case 4: return QStringLiteral("Trop de fichiers ouverts");
-    case 5: return QStringLiteral("Accès au fichier refusé");
-    case 101: return QStringLiteral("Disque plein");
-    default: return QStringLiteral("Erreur E/S %1").arg(systemError);
-    }
+    return faultText(faultOf(systemError), systemError);
 }
 
 int lastSystemError()
@@ -61,7 +77,17 @@ int lastSystemError()
 
 void throwIoError(int systemError)
 {
-    throw Failure(Failure::Kind::InputOutput, ioErrorText(systemError));
+    throwFault(faultOf(systemError), systemError);
+}
+
+void throwAccessDenied()
+{
+    throwFault(IoFault::AccessDenied, 0);
+}
+
+void throwBadFileName()
+{
+    throwFault(IoFault::BadFileName, 0);
 }
 
 } // namespace ombrelis

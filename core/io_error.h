@@ -13,4 +13,12 @@ int lastSystemError();
 
 [[noreturn]] void throwIoError(int systemError);
 
+// A file Ombrelis refuses to touch although the system would let it, as
+// "Accès au fichier refusé".
+[[noreturn]] void throwAccessDenied();
+
+// A name that can name no file (empty, or holding a null character), refused
+// before the system is asked.
+[[noreturn]] void throwBadFileName();
+
 } // namespace ombrelis

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,15 @@ protected:
         run("umount", {m_dir.path()});
     }
 
+    void fillTheDisk()
+    {
+        QFile filler("filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+
     void expectPreviousListingAlone()
     {
         EXPECT_EQ(readBytes("CODE.DTA"), previousListing);
@@ -61,15 +72,25 @@ protected:
 
 TEST_F(TmpfsWorkDir, AFullDiskKeepsThePreviousListing)
 {
-    QFile filler("filler");
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    const QByteArray block(4096, 'f');
-    while (filler.write(block) == block.size()) {
-    }
-    filler.close();
-
+    ASSERT_NO_FATAL_FAILURE(fillTheDisk());
     EXPECT_EQ(failureOf([] { WriteCodeFile("A", {"nouveau message"}); }), "Disque plein");
     expectPreviousListingAlone();
+}
+
+// The new listing is written beside the file the link leads to, on that
+// file's disk, and the link stays a link.
+TEST_F(TmpfsWorkDir, AFullDiskKeepsAListingReachedThroughALinkAndTheLink)
+{
+    ASSERT_NO_FATAL_FAILURE(fillTheDisk());
+    const QTemporaryDir elsewhere;
+    const QString link = elsewhere.filePath("CODE.DTA");
+    ASSERT_TRUE(QFile::link(m_dir.filePath("CODE.DTA"), link));
+
+    EXPECT_EQ(failureOf([&] { WriteCodeFile("A", {"nouveau message"}, link); }), "Disque plein");
+    expectPreviousListingAlone();
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), m_dir.filePath("CODE.DTA"));
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"CODE.DTA"});
 }
 
 TEST_F(TmpfsWorkDir, AReadOnlyFileSystemKeepsThePreviousListing)

@@ -1,0 +1,214 @@
+// ombrelis-cli as a real process facing files that are not plain listings:
+// FIFOs, device nodes, kernel files, oversized listings, a full standard
+// output, odd key files and other ombrelis-cli processes saving at the same
+// time. Every process is stopped after a few seconds, so that one that
+// blocks fails its test rather than hanging the suite.
+#include "files/file_kinds.h"
+#include "support/qt_printers.h"
+#include "support/temporary_work_dir.h"
+#include "support/test_names.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <sys/sysmacros.h>
+
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using ::PrintTo;
+
+// Far beyond what one run takes, even under the sanitizers.
+constexpr int GuardMilliseconds = 5000;
+
+struct CliRun
+{
+    bool finished = false;
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QStringList &arguments, const QString &standardOutput = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("OMBRELIS_KEY");
+    process.setProcessEnvironment(environment);
+    if (!standardOutput.isEmpty())
+        process.setStandardOutputFile(standardOutput);
+    process.start(OMBRELIS_CLI, arguments);
+    process.closeWriteChannel();
+    CliRun run;
+    run.finished = process.waitForFinished(GuardMilliseconds);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+const QByteArray listingA("CONST\r\n   cle = 'A';\r\n  // mess1 = 'm'\r\n    _mess1 = #174;\r\n");
+
+void writeLargeListing()
+{
+    writeBytes("CODE.DTA", listingA + QByteArray(1024 * 1024, ' '));
+}
+
+// A node of the kernel's full device (1,7), made here rather than writing to
+// the system's: every write to it fails with "no space left".
+void makeFullDevice()
+{
+    makeDeviceNode("full", 'c', makedev(1, 7));
+    QFile full("full");
+    if (!full.open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "device nodes cannot be opened in " << QDir::currentPath().toStdString();
+}
+
+struct CliFileCase
+{
+    const char *what;
+    const char *needsRootFor; // nullptr when any user can run the case
+    std::function<void()> prepare;
+    QStringList arguments;
+    QString standardOutput; // a file made by prepare, or empty to capture it
+    int status;
+    QString error;
+};
+
+const CliFileCase cliFileCases[] = {
+    {"reload of a FIFO", nullptr, [] { makeFifo("CODE.DTA"); }, {"--reload"}, {}, 1,
+     "Impossible d'ouvrir le fichier CODE.DTA"},
+    {"verify of a FIFO", nullptr, [] { makeFifo("CODE.DTA"); }, {"--verify"}, {}, 1,
+     "Impossible d'ouvrir le fichier CODE.DTA"},
+    {"key file of endless zeros", nullptr, [] {}, {"--key-file", "/dev/zero", "m"}, {}, 1,
+     "Impossible de lire le fichier de clé « /dev/zero »"},
+    {"key file that is a FIFO", nullptr, [] { makeFifo("key"); }, {"--key-file", "key", "m"}, {}, 1,
+     "Impossible de lire le fichier de clé « key »"},
+    {"output to a FIFO", nullptr, [] { makeFifo("out"); }, {"-k", "A", "-o", "out", "m"}, {}, 1,
+     "Accès au fichier refusé"},
+    {"output to a kernel file", nullptr, [] {}, {"-k", "A", "--output", "/proc/version", "m"}, {}, 1,
+     "Accès au fichier refusé"},
+    {"output to an empty name", nullptr, [] {}, {"-k", "A", "--output", "", "m"}, {}, 1, "Nom de fichier incorrect"},
+    {"reload of a listing over 1 MiB", nullptr, writeLargeListing, {"--reload"}, {}, 2,
+     "Le fichier CODE.DTA dépasse 1048576 octets : ce n'est pas une liste de codes"},
+    {"verify of a listing over 1 MiB", nullptr, writeLargeListing, {"--verify"}, {}, 2,
+     "Le fichier CODE.DTA dépasse 1048576 octets : ce n'est pas une liste de codes"},
+    {"reload to a full standard output", "making a full device node",
+     [] {
+         writeBytes("CODE.DTA", listingA);
+         makeFullDevice();
+     },
+     {"--reload"}, "full", 1, "sortie standard : Disque plein"},
+    {"verify to a full standard output", "making a full device node",
+     [] {
+         writeBytes("CODE.DTA", listingA);
+         makeFullDevice();
+     },
+     {"--verify"}, "full", 1, "sortie standard : Disque plein"},
+    {"help to a full standard output", "making a full device node", makeFullDevice, {"--help"}, "full", 1,
+     "sortie standard : Disque plein"},
+};
+
+class CliFile : public testing::TestWithParam<CliFileCase>
+{
+};
+
+TEST_P(CliFile, FailsAtOnceWithAFrenchMessageAndWritesNothing)
+{
+    const CliFileCase &c = GetParam();
+    if (c.needsRootFor)
+        requireRoot(c.needsRootFor);
+    if (IsSkipped())
+        return;
+    TemporaryWorkDir dir;
+    c.prepare();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const TreeState before = treeState(dir.path());
+
+    const CliRun run = runCli(c.arguments, c.standardOutput);
+    ASSERT_TRUE(run.finished) << "still running after " << GuardMilliseconds << " ms";
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, "ombrelis-cli: " + c.error + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(treeState(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CliFile, testing::ValuesIn(cliFileCases), NameFromWhat());
+
+struct KeyFileCase
+{
+    const char *what;
+    QByteArray bytes;
+};
+
+class CliKeyFile : public testing::TestWithParam<KeyFileCase>
+{
+};
+
+TEST_P(CliKeyFile, TheKeyIsTheFirstLineWithoutItsEnd)
+{
+    TemporaryWorkDir dir;
+    writeBytes("key", GetParam().bytes);
+    const CliRun run = runCli({"--key-file", "key", "m"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(readBytes("CODE.DTA"), listingA);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CliKeyFile,
+                         testing::Values(KeyFileCase{"carriage return alone", "A\rB\r"},
+                                         KeyFileCase{"carriage return and line feed", "A\r\nB\r\n"},
+                                         KeyFileCase{"line feed", "A\nB\n"}, KeyFileCase{"no line end", "A"}),
+                         NameFromWhat());
+
+// Each process prints the listing it saved, never one another process saved
+// in between into the same file.
+TEST(CliConcurrentSaves, EachProcessPrintsItsOwnListing)
+{
+    constexpr int Processes = 4;
+    constexpr int SavesEach = 20;
+    TemporaryWorkDir dir;
+    QStringList keys;
+    QStringList alone;
+    QList<QByteArray> listings;
+    for (int p = 0; p < Processes; ++p) {
+        keys << QStringLiteral("Cle%1").arg(p);
+        const CliRun run = runCli({"-k", keys.last(), "même message"});
+        ASSERT_TRUE(run.finished && run.status == 0) << run.err.toStdString();
+        alone << run.out;
+        listings << readBytes("CODE.DTA");
+    }
+
+    std::vector<QStringList> printed(Processes);
+    std::vector<std::thread> lanes;
+    for (int p = 0; p < Processes; ++p) {
+        lanes.emplace_back([&, p] {
+            for (int save = 0; save < SavesEach; ++save) {
+                const CliRun run = runCli({"-k", keys[p], "même message"});
+                printed[p] << (run.finished && run.status == 0 ? run.out : "failed: " + run.err);
+            }
+        });
+    }
+    for (std::thread &lane : lanes)
+        lane.join();
+
+    for (int p = 0; p < Processes; ++p) {
+        EXPECT_EQ(printed[p].count(alone[p]), SavesEach) << "key " << keys[p].toStdString() << ", printed:\n"
+                                                          << printed[p].join("\n").toStdString();
+    }
+    EXPECT_TRUE(listings.contains(readBytes("CODE.DTA")));
+    EXPECT_EQ(treeState(dir.path()).size(), 1u) << "a temporary file is left";
+}
+
+} // namespace

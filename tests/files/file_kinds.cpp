@@ -1,0 +1,153 @@
+#include "files/file_kinds.h"
+
+#include "support/qt_printers.h"
+#include "support/temporary_work_dir.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+char kindOf(mode_t mode)
+{
+    switch (mode & S_IFMT) {
+    case S_IFREG: return '-';
+    case S_IFDIR: return 'd';
+    case S_IFLNK: return 'l';
+    case S_IFIFO: return 'p';
+    case S_IFSOCK: return 's';
+    case S_IFCHR: return 'c';
+    case S_IFBLK: return 'b';
+    default: return '?';
+    }
+}
+
+FileState stateOf(const QString &path)
+{
+    struct stat status;
+    if (::lstat(nativePath(path).constData(), &status) != 0)
+        throw std::runtime_error("cannot lstat " + path.toStdString());
+    FileState state;
+    state.kind = kindOf(status.st_mode);
+    state.mode = status.st_mode & 07777;
+    state.owner = status.st_uid;
+    state.group = status.st_gid;
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        state.device = status.st_rdev;
+    if (S_ISREG(status.st_mode))
+        state.data = readBytes(path);
+    if (S_ISLNK(status.st_mode)) {
+        state.data.resize(PATH_MAX);
+        state.data.resize(std::max<ssize_t>(0, ::readlink(nativePath(path).constData(), state.data.data(), PATH_MAX)));
+    }
+    return state;
+}
+
+std::string systemError()
+{
+    return std::strerror(errno);
+}
+
+} // namespace
+
+void PrintTo(const FileState &state, std::ostream *out)
+{
+    *out << state.kind << ' ' << std::oct << state.mode << std::dec << ' ' << state.owner << ':' << state.group;
+    if (state.kind == 'c' || state.kind == 'b')
+        *out << " device " << major(state.device) << ',' << minor(state.device);
+    *out << ' ';
+    PrintTo(state.data, out);
+}
+
+TreeState treeState(const QString &root)
+{
+    TreeState tree;
+    QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        tree[QDir(root).relativeFilePath(path)] = stateOf(path);
+    }
+    return tree;
+}
+
+void makeFifo(const QString &name)
+{
+    ASSERT_EQ(::mkfifo(nativePath(name).constData(), 0644), 0) << systemError();
+}
+
+void makeSocket(const QString &name)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = nativePath(name);
+    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0) << systemError();
+    const int bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    const std::string error = systemError();
+    ::close(fd);
+    ASSERT_EQ(bound, 0) << error;
+}
+
+void makeLink(const QString &target, const QString &name, std::optional<uid_t> owner)
+{
+    ASSERT_EQ(::symlink(nativePath(target).constData(), nativePath(name).constData()), 0) << systemError();
+    if (owner) {
+        ASSERT_EQ(::lchown(nativePath(name).constData(), *owner, gid_t(-1)), 0) << systemError();
+    }
+}
+
+void changeOwner(const QString &path, uid_t owner, gid_t group)
+{
+    ASSERT_EQ(::lchown(nativePath(path).constData(), owner, group), 0) << systemError();
+}
+
+void requireRoot(const char *forWhat)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << forWhat << " needs root";
+}
+
+void makeDeviceNode(const QString &name, char kind, dev_t device)
+{
+    if (::mknod(nativePath(name).constData(), (kind == 'b' ? S_IFBLK : S_IFCHR) | 0666, device) != 0)
+        GTEST_SKIP() << "this machine does not let root make a device node: " << systemError();
+}
+
+void makeUnservedBlockDevice(const QString &name)
+{
+    // Majors 240 to 254 are kept for local use; the first no driver holds.
+    QFile devices("/proc/devices");
+    ASSERT_TRUE(devices.open(QIODevice::ReadOnly));
+    const QString listed = QString::fromLatin1(devices.readAll());
+    const QString block = listed.mid(listed.indexOf("Block devices:"));
+    for (unsigned major = 240; major < 255; ++major) {
+        if (!block.contains(QRegularExpression(QStringLiteral("(^|\\n) *%1 ").arg(major)))) {
+            makeDeviceNode(name, 'b', makedev(major, 0));
+            return;
+        }
+    }
+    GTEST_SKIP() << "every block device number kept for local use is served here";
+}

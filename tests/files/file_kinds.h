@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+#include <map>
+#include <optional>
+#include <ostream>
+
+// One entry of a directory tree as lstat shows it, with its content.
+struct FileState
+{
+    char kind = '?'; // as ls shows it: '-' file, 'd', 'l', 'p' FIFO, 's' socket, 'c' or 'b' device
+    unsigned mode = 0; // permission, set-id and sticky bits
+    uid_t owner = 0;
+    gid_t group = 0;
+    dev_t device = 0; // the numbers of a device node
+    QByteArray data;  // the bytes of a regular file, where a link leads
+
+    bool operator==(const FileState &) const = default;
+};
+
+void PrintTo(const FileState &state, std::ostream *out);
+
+// Every entry under root, by its path from root; links are not followed.
+using TreeState = std::map<QString, FileState>;
+TreeState treeState(const QString &root);
+
+// Each helper makes the named entry in the current directory or fails the
+// test (a fatal GoogleTest failure) or skips it; callers check
+// HasFatalFailure() and IsSkipped().
+void makeFifo(const QString &name);
+void makeSocket(const QString &name);
+void makeLink(const QString &target, const QString &name, std::optional<uid_t> owner = std::nullopt);
+void changeOwner(const QString &path, uid_t owner, gid_t group);
+
+// Skips the test (GTEST_SKIP) when the process is not root, telling why root
+// is needed.
+void requireRoot(const char *forWhat);
+
+// A device node of kind 'c' or 'b'; skips the test where root may not make
+// one.
+void makeDeviceNode(const QString &name, char kind, dev_t device);
+// A block device node of a number no driver serves, so that it leads
+// nowhere; skips the test when every number kept for local use is served.
+void makeUnservedBlockDevice(const QString &name);
+
+// Ids of no account, that own files made for other users.
+constexpr uid_t OtherUser = 4242;
+constexpr uid_t ThirdUser = 4343;
