@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: typing, Enter, clicks, Alt keys.
 #include "ui/error_box_watcher.h"
 #include "ui/ombrelis_test_main.h"
+#include "support/golden_example.h"
 #include "ui/shown_form.h"
 
 #include "core/decoder_text.h"
@@ -14,9 +15,12 @@
 
 namespace {
 
-const QStringList listingOfA{"CONST", "   cle = 'A';", "  // mess1 = 'ab'", "    _mess1 = #162#163;", ""};
-
-const QByteArray fileOfA("CONST\r\n   cle = 'A';\r\n  // mess1 = 'ab'\r\n    _mess1 = #162#163;\r\n");
+// Types the golden example's key and message.
+void typeGoldenExample(ShownForm &shown)
+{
+    shown.typeInto("ECle", golden::cle);
+    shown.typeInto("Edit1", golden::message);
+}
 
 QStringList displayLines(const ShownForm &shown)
 {
@@ -80,12 +84,11 @@ private slots:
     void enterInAMessageFieldSavesAndShowsTheListing()
     {
         ShownForm shown;
-        shown.typeInto("ECle", "A");
-        shown.typeInto("Edit1", "ab");
+        typeGoldenExample(shown);
         QTest::keyClick(shown.edit("Edit1"), Qt::Key_Return);
         QTRY_VERIFY(shown.button("Button1")->isEnabled());
-        QCOMPARE(displayLines(shown), listingOfA);
-        QCOMPARE(readBytes("CODE.DTA"), fileOfA);
+        QCOMPARE(displayLines(shown), golden::display);
+        QCOMPARE(readBytes("CODE.DTA"), golden::listing);
     }
 
     void enterPressesOkFromEveryControlThatDoesNotUseItItself_data()
@@ -109,8 +112,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, outcome);
         ShownForm shown;
-        shown.typeInto("ECle", "A");
-        shown.typeInto("Edit1", "ab");
+        typeGoldenExample(shown);
         shown.press("BitBtn1");
         writeBytes("CODE.DTA", "ancien\r\n");
         QWidget *focused = shown.form().findChild<QWidget *>(control);
@@ -118,14 +120,14 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), focused);
 
         QTest::keyClick(focused, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        QCOMPARE(readBytes("CODE.DTA"), outcome == "OK" ? fileOfA : QByteArray("ancien\r\n"));
+        QCOMPARE(readBytes("CODE.DTA"), outcome == "OK" ? golden::listing : QByteArray("ancien\r\n"));
         if (outcome == "OK") {
-            QCOMPARE(displayLines(shown), listingOfA);
+            QCOMPARE(displayLines(shown), golden::display);
             QVERIFY(shown.button("Button1")->isEnabled());
         } else if (outcome == "new line") {
-            QCOMPARE(displayLines(shown), QStringList{""} + listingOfA);
+            QCOMPARE(displayLines(shown), QStringList{""} + golden::display);
         } else if (outcome == "Copier") {
-            QCOMPARE(QGuiApplication::clipboard()->text(), listingOfA.join(u'\n'));
+            QCOMPARE(QGuiApplication::clipboard()->text(), golden::display.join(u'\n'));
             QVERIFY(shown.display()->toPlainText().isEmpty());
         } else if (outcome == "ReCharger") {
             QCOMPARE(displayLines(shown), (QStringList{"ancien", ""}));
@@ -176,8 +178,7 @@ private slots:
     {
         QFETCH(QString, field);
         ShownForm shown;
-        shown.typeInto("ECle", "A");
-        shown.typeInto("Edit1", "ab");
+        typeGoldenExample(shown);
         shown.press("BitBtn1");
         QVERIFY(shown.button("Button1")->isEnabled());
         const QByteArray saved = readBytes("CODE.DTA");
@@ -204,11 +205,10 @@ private slots:
         QFETCH(QString, away);
         ShownForm shown;
         QLineEdit *edit = shown.edit(field.toLatin1().constData());
-        shown.typeInto("ECle", "A");
-        shown.typeInto("Edit1", "ab");
+        typeGoldenExample(shown);
         QTest::mouseClick(edit, Qt::LeftButton);
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(displayLines(shown), listingOfA);
+        QCOMPARE(displayLines(shown), golden::display);
 
         QWidget other;
         ErrorBoxWatcher watcher;
@@ -227,55 +227,52 @@ private slots:
         shown.form().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&shown.form()));
         QTRY_VERIFY(edit->hasFocus());
-        QCOMPARE(displayLines(shown), listingOfA);
+        QCOMPARE(displayLines(shown), golden::display);
         QVERIFY(shown.button("Button1")->isEnabled());
     }
 
     void theDecoderTextFollowsTheNextSaveOnceTheBoxIsChecked()
     {
         ShownForm shown;
-        shown.typeInto("ECle", "A");
-        shown.typeInto("Edit1", "ab");
+        typeGoldenExample(shown);
         shown.press("BitBtn1");
         QTest::mouseClick(shown.control<QCheckBox>("CheckBox1"), Qt::LeftButton);
         QVERIFY(shown.display()->toPlainText().isEmpty());
         QVERIFY(!shown.button("Button1")->isEnabled());
         shown.press("BitBtn1");
-        QCOMPARE(displayLines(shown), listingOfA + ombrelis::DecoderLines());
+        QCOMPARE(displayLines(shown), golden::display + ombrelis::DecoderLines());
         // The reload shows the file alone, whatever the box says.
         shown.press("BitBtn3");
-        QCOMPARE(displayLines(shown), listingOfA);
+        QCOMPARE(displayLines(shown), golden::display);
     }
 
     void copierCutsTheWholeDisplayToTheClipboard()
     {
         ShownForm shown;
-        shown.typeInto("ECle", "A");
-        shown.typeInto("Edit1", "ab");
+        typeGoldenExample(shown);
         shown.press("BitBtn1");
         // The display is editable; the edit goes to the clipboard, not to the file.
         shown.display()->appendPlainText(QStringLiteral("// ajouté à la main"));
         QTest::keyClick(&shown.form(), Qt::Key_C, Qt::AltModifier);
         QTRY_VERIFY(!shown.button("Button1")->isEnabled());
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 (listingOfA + QStringList{"// ajouté à la main"}).join(u'\n'));
+                 (golden::display + QStringList{"// ajouté à la main"}).join(u'\n'));
         QVERIFY(shown.display()->toPlainText().isEmpty());
         QVERIFY(!readBytes("CODE.DTA").contains("main"));
 
         shown.press("BitBtn3");
-        QCOMPARE(displayLines(shown), listingOfA);
+        QCOMPARE(displayLines(shown), golden::display);
         QVERIFY(!shown.button("Button1")->isEnabled());
     }
 
     void reloadLeavesCopierAsItWas()
     {
         ShownForm shown;
-        shown.typeInto("ECle", "A");
-        shown.typeInto("Edit1", "ab");
+        typeGoldenExample(shown);
         shown.press("BitBtn1");
         shown.press("BitBtn3");
         QVERIFY(shown.button("Button1")->isEnabled());
-        QCOMPARE(displayLines(shown), listingOfA);
+        QCOMPARE(displayLines(shown), golden::display);
     }
 
     void fermerClosesTheWindow()
