@@ -34,18 +34,18 @@ QByteArray nativePath(const QString &path)
     return QFile::encodeName(path);
 }
 
-// As Linux does with fs.protected_symlinks: in a sticky world-writable
-// directory anyone may plant a link to make another user write where they
-// choose, so only the follower's links and the directory owner's are
-// followed there. Elsewhere whoever could place a link could replace the
-// file itself, so following it gives nothing away.
+// A link is followed only when it is the user's own or the directory
+// owner's. Anyone else who could plant one (in a sticky world-writable
+// directory such as /tmp, or a directory shared with a group) would make the
+// user, root perhaps, replace a file that they may not write themselves; Linux
+// refuses such links in sticky directories (fs.protected_symlinks) for the
+// same reason.
 bool mayFollow(const QString &link, const struct stat &status)
 {
     struct stat directory;
     if (::stat(nativePath(QFileInfo(link).path()).constData(), &directory) != 0)
         throwIoError(errno);
-    const bool shared = (directory.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !shared || status.st_uid == ::geteuid() || status.st_uid == directory.st_uid;
+    return status.st_uid == ::geteuid() || status.st_uid == directory.st_uid;
 }
 
 // Where a link leads, as the system resolves it: relative to the link's

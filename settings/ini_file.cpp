@@ -133,7 +133,8 @@ QByteArray IniFile::toText() const
 
 void IniFile::save(const QString &path) const
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    // An empty name is left to the save, which names the fault in French.
+    if (!path.isEmpty() && !QDir().mkpath(QFileInfo(path).absolutePath()))
         ombrelis::throwIoError(ombrelis::lastSystemError());
     ombrelis::saveAtomically(toText(), path);
 }

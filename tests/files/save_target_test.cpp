@@ -168,13 +168,13 @@ const TargetCase targetCases[] = {
      [] { return linkInSharedDirectory(OtherUser, OtherUser); }, "victim", nullptr},
     {"own link in another user's sticky world-writable directory", root("giving a directory to another user"),
      [] { return linkInSharedDirectory(OtherUser, ::geteuid()); }, "victim", nullptr},
-    {"foreign link in a private directory", root("giving a link to another user"),
+    {"foreign link in a directory that is not sticky", root("giving a link to another user"),
      [] {
          regularFile("target.dta", 0644);
          makeLink("target.dta", "CODE.DTA", OtherUser);
          return QString("CODE.DTA");
      },
-     "target.dta", nullptr},
+     nullptr, refused},
     {"directory", anyone,
      [] {
          QDir().mkdir("CODE.DTA");
