@@ -1,0 +1,467 @@
+// Listings made by ombrelis-cli, taken the three ways users take them (the
+// display pasted into a UTF-8 or a Windows-1252 editor, or CODE.DTA included
+// as written), compiled by the real Free Pascal compiler in each string mode:
+// the program must give back every message byte for byte. The cipher and the
+// Windows-1252 table are written here again, so that the program is checked
+// against the rule rather than against itself.
+#include "support/qt_printers.h"
+#include "support/temporary_work_dir.h"
+#include "support/test_names.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <random>
+#include <set>
+
+namespace {
+
+constexpr int SlotCount = 5;
+constexpr int MaxMessageBytes = 254;
+constexpr int MaxKeyLength = 20;
+
+enum class Encoding { Windows1252, Utf8 };
+
+// Windows-1252 bytes 0x80 to 0x9F; 0 marks the five bytes it leaves unassigned.
+constexpr std::array<char16_t, 32> windows1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// A byte a Windows-1252 message may hold: a character that is not a control
+// character other than tab.
+bool isWindows1252Character(quint8 byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F)
+        return windows1252High[byte - 0x80] != 0;
+    return byte == '\t' || (byte >= 32 && byte != 127);
+}
+
+// A byte that stands for a whole UTF-8 message character on its own.
+bool isSingleByteUtf8Character(quint8 byte)
+{
+    return byte == '\t' || (byte >= 32 && byte <= 126);
+}
+
+QString fromWindows1252(const QByteArray &bytes)
+{
+    QString text;
+    for (const char c : bytes) {
+        const quint8 byte = quint8(c);
+        text += byte >= 0x80 && byte <= 0x9F ? QChar(windows1252High[byte - 0x80]) : QChar(byte);
+    }
+    return text;
+}
+
+QByteArray toWindows1252(const QString &text)
+{
+    QByteArray bytes;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes += char(u);
+            continue;
+        }
+        const auto *found = std::find(windows1252High.begin(), windows1252High.end(), u);
+        if (u == 0 || found == windows1252High.end())
+            throw std::runtime_error("not in Windows-1252: U+" + QByteArray::number(u, 16).toStdString());
+        bytes += char(0x80 + (found - windows1252High.begin()));
+    }
+    return bytes;
+}
+
+QByteArray encoded(const QString &text, Encoding encoding)
+{
+    return encoding == Encoding::Utf8 ? text.toUtf8() : toWindows1252(text);
+}
+
+QString decoded(const QByteArray &bytes, Encoding encoding)
+{
+    return encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
+}
+
+// Each byte moves by the key byte at the same position (the key repeats)
+// plus half the key's length, modulo 256.
+QByteArray encipher(const QByteArray &key, const QByteArray &message)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < message.size(); ++i)
+        out += char(quint8(message[i]) + quint8(key[i % key.size()]) + key.size() / 2);
+    return out;
+}
+
+// Messages whose ciphertexts under key hold the target bytes, in order and
+// side by side wherever the key allows, made only of bytes that stand as
+// characters on their own. A target no key byte can reach is left out.
+QStringList messagesEncipheringTo(const QString &keyText, Encoding encoding, const QByteArray &targets)
+{
+    const QByteArray key = encoded(keyText, encoding);
+    const auto allowed = encoding == Encoding::Utf8 ? isSingleByteUtf8Character : isWindows1252Character;
+    const auto reach = [&](const QByteArray &message, char target) -> QByteArray {
+        for (qsizetype skip = 0; skip < key.size(); ++skip) {
+            const qsizetype at = message.size() + skip;
+            const quint8 plain = quint8(target) - quint8(key[at % key.size()]) - key.size() / 2;
+            if (allowed(plain))
+                return QByteArray(skip, 'x') + char(plain);
+        }
+        return {};
+    };
+    QStringList messages;
+    QByteArray message;
+    for (const char target : targets) {
+        QByteArray piece = reach(message, target);
+        if (!piece.isEmpty() && message.size() + piece.size() > MaxMessageBytes) {
+            messages += decoded(message, encoding);
+            message.clear();
+            piece = reach(message, target);
+        }
+        message += piece;
+    }
+    return messages << decoded(message, encoding);
+}
+
+QByteArray bytesFrom(int first, int last)
+{
+    QByteArray bytes;
+    for (int b = first; b <= last; ++b)
+        bytes += char(b);
+    return bytes;
+}
+
+// A random character a message may hold. For UTF-8 the length of its
+// encoding is drawn first, so that short and astral sequences come alike.
+QString randomCharacter(std::mt19937 &random, Encoding encoding)
+{
+    if (encoding == Encoding::Windows1252) {
+        for (;;) {
+            const quint8 byte = std::uniform_int_distribution<int>(0, 255)(random);
+            if (isWindows1252Character(byte))
+                return fromWindows1252(QByteArray(1, char(byte)));
+        }
+    }
+    static const std::array<std::pair<char32_t, char32_t>, 4> byUtf8Length = {
+        {{0x1F, 0x7E}, {0xA0, 0x7FF}, {0x800, 0xFFFF}, {0x10000, 0x10FFFF}}};
+    for (;;) {
+        const auto [first, last] = byUtf8Length[std::uniform_int_distribution<int>(0, 3)(random)];
+        char32_t code = std::uniform_int_distribution<char32_t>(first, last)(random);
+        if (code == 0x1F)
+            code = '\t';
+        if ((code >= 0xD800 && code <= 0xDFFF) || code == 0x2028 || code == 0x2029)
+            continue;
+        return QString::fromUcs4(&code, 1);
+    }
+}
+
+// Random characters filling up to bytes bytes of the encoding; exactly that
+// many when exact is set (ASCII closes the gap a long character leaves).
+QString randomText(std::mt19937 &random, Encoding encoding, int bytes, bool exact)
+{
+    QString text;
+    int used = 0;
+    for (;;) {
+        const QString ch = randomCharacter(random, encoding);
+        const int size = int(encoded(ch, encoding).size());
+        if (used + size > bytes)
+            break;
+        text += ch;
+        used += size;
+    }
+    while (exact && used < bytes) {
+        text += QChar(std::uniform_int_distribution<int>(32, 126)(random));
+        ++used;
+    }
+    return text;
+}
+
+QString randomKey(std::mt19937 &random, Encoding encoding, int characters)
+{
+    QString key;
+    for (int count = 0; count < characters;) {
+        const QString ch = randomCharacter(random, encoding);
+        // An astral character takes two UTF-16 units: the key is kept within
+        // the limit however its length is counted.
+        if (key.size() + ch.size() + (characters - count - 1) > MaxKeyLength)
+            continue;
+        key += ch;
+        ++count;
+    }
+    return key;
+}
+
+struct ListingCase
+{
+    std::string what;
+    Encoding encoding;
+    QString key;
+    std::array<QString, SlotCount> messages;
+};
+
+ListingCase randomCase(Encoding encoding, unsigned seed)
+{
+    std::mt19937 random(seed + (encoding == Encoding::Utf8 ? 100 : 0));
+    ListingCase c{"random " + std::to_string(seed), encoding,
+                  randomKey(random, encoding, std::uniform_int_distribution<int>(1, MaxKeyLength)(random)), {}};
+    for (QString &message : c.messages) {
+        const int bytes = std::uniform_int_distribution<int>(0, MaxMessageBytes)(random);
+        message = randomText(random, encoding, bytes, false);
+    }
+    return c;
+}
+
+ListingCase escapingCase(const std::string &what, Encoding encoding, const QString &key)
+{
+    QStringList messages;
+    for (const QByteArray &targets : {bytesFrom(0, 127), bytesFrom(128, 255)})
+        messages += messagesEncipheringTo(key, encoding, targets);
+    if (messages.size() > SlotCount)
+        throw std::logic_error(what + ": more messages than slots");
+    ListingCase c{what, encoding, key, {}};
+    std::copy(messages.cbegin(), messages.cend(), c.messages.begin());
+    return c;
+}
+
+std::vector<ListingCase> listingCases()
+{
+    std::vector<ListingCase> cases;
+    for (const Encoding encoding : {Encoding::Windows1252, Encoding::Utf8}) {
+        const std::string name = encoding == Encoding::Utf8 ? "utf8 " : "windows1252 ";
+        std::mt19937 random(encoding == Encoding::Utf8 ? 8 : 1252);
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            ListingCase c = randomCase(encoding, seed);
+            c.what = name + c.what;
+            cases.push_back(c);
+        }
+        const QString longText = randomText(random, encoding, MaxMessageBytes, true);
+        cases.push_back({name + "one character key one byte messages", encoding,
+                         randomKey(random, encoding, 1), {"x", "'", "\t", "~", " "}});
+        cases.push_back({name + "twenty character key longest messages", encoding,
+                         randomKey(random, encoding, MaxKeyLength),
+                         {longText, QString(MaxMessageBytes, u'\''), randomText(random, encoding, MaxMessageBytes, true),
+                          "", QString(MaxMessageBytes, u'~')}});
+        cases.push_back({name + "apostrophes in key and messages", encoding, "'a''" + randomKey(random, encoding, 3),
+                         {"It's", "''", "'" + randomText(random, encoding, 40, false) + "'", "", "l'été"}});
+        cases.push_back({name + "sparse slots", encoding, "clé", {"", "deux", "", "", "cinq"}});
+        if (encoding == Encoding::Utf8) {
+            cases.push_back(escapingCase(name + "every ciphered byte under a mixed key", encoding,
+                                         QString::fromUtf8("a'é€𝄞~ \t")));
+            cases.push_back(escapingCase(name + "every ciphered byte under an ascii key", encoding, "'"));
+        } else {
+            cases.push_back(escapingCase(name + "every ciphered byte under a one character key", encoding, "'"));
+            cases.push_back(escapingCase(name + "every ciphered byte under a twenty character key", encoding,
+                                         QString::fromUtf8("Clé'de vingt octets!")));
+        }
+    }
+    return cases;
+}
+
+const std::vector<ListingCase> &allListingCases()
+{
+    static const std::vector<ListingCase> cases = listingCases();
+    return cases;
+}
+
+enum class Use { PasteUtf8, PasteWindows1252, Include };
+
+struct Mode
+{
+    const char *what;
+    QStringList fpcArguments;
+};
+
+struct MatrixRow
+{
+    ListingCase listing;
+    Use use;
+    Mode mode;
+};
+
+void PrintTo(const MatrixRow &row, std::ostream *out)
+{
+    *out << row.listing.what;
+}
+
+std::vector<MatrixRow> matrix()
+{
+    const std::vector<Mode> modes = {{"delphi", {"-Mdelphi"}},
+                                     {"objfpc", {"-Mobjfpc", "-Sh"}},
+                                     {"objfpc utf8 source", {"-Mobjfpc", "-Sh", "-FcUTF8"}}};
+    std::vector<MatrixRow> rows;
+    for (const ListingCase &listing : allListingCases()) {
+        for (const Use use : {Use::PasteUtf8, Use::PasteWindows1252, Use::Include}) {
+            // A UTF-8 listing's text does not go into Windows-1252.
+            if (use == Use::PasteWindows1252 && listing.encoding == Encoding::Utf8)
+                continue;
+            for (const Mode &mode : modes)
+                rows.push_back({listing, use, mode});
+        }
+    }
+    return rows;
+}
+
+std::string rowName(const testing::TestParamInfo<MatrixRow> &info)
+{
+    static const char *const uses[] = {"paste utf8", "paste windows1252", "include"};
+    const MatrixRow &row = info.param;
+    return testName((row.listing.what + " " + uses[int(row.use)] + " " + row.mode.what).c_str());
+}
+
+struct ProcessResult
+{
+    bool finished = false;
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ProcessResult run(const QString &program, const QStringList &arguments, int timeoutMs = 120000)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("OMBRELIS_KEY");
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    process.closeWriteChannel();
+    const bool finished = process.waitForFinished(timeoutMs);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {finished, process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QByteArray pascalProgram(const QByteArray &listingAndDecoder, const ListingCase &listing)
+{
+    QByteArray program = "program check;\n" + listingAndDecoder;
+    program += "\nprocedure show(const s: string);\n"
+               "const digits = '0123456789ABCDEF';\n"
+               "var k: integer;\n"
+               "begin\n"
+               "  for k := 1 to Length(s) do\n"
+               "    write(digits[Ord(s[k]) shr 4 + 1], digits[Ord(s[k]) and 15 + 1]);\n"
+               "  writeln;\n"
+               "end;\n\nbegin\n";
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        if (!listing.messages[slot].isEmpty())
+            program += "  show(decode(cle, _mess" + QByteArray::number(slot + 1) + "));\n";
+    }
+    return program + "end.\n";
+}
+
+// The key and constant lines: everything but CONST and the comments.
+QList<QByteArray> constantLines(const QByteArray &listing)
+{
+    QList<QByteArray> lines;
+    for (QByteArray line : listing.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty() && line != "CONST" && !line.trimmed().startsWith("//"))
+            lines += line;
+    }
+    return lines;
+}
+
+class CompiledListing : public testing::TestWithParam<MatrixRow>
+{
+};
+
+TEST_P(CompiledListing, DecodesBackToEveryMessageByteForByte)
+{
+    if (!QFileInfo(FPC_EXECUTABLE).isExecutable())
+        GTEST_SKIP() << "the Free Pascal compiler fpc was not found when configuring (package fp-compiler)";
+    const MatrixRow &row = GetParam();
+    const ListingCase &listing = row.listing;
+    TemporaryWorkDir dir;
+
+    QStringList arguments{"--decoder", "--key", listing.key};
+    if (listing.encoding == Encoding::Utf8)
+        arguments += {"--encoding", "utf-8"};
+    arguments += "--";
+    for (const QString &message : listing.messages)
+        arguments += message;
+    const ProcessResult cli = run(OMBRELIS_CLI, arguments);
+    ASSERT_EQ(cli.status, 0) << cli.err.toStdString();
+
+    const QByteArray codeDta = readBytes("CODE.DTA");
+    for (const QByteArray &line : constantLines(codeDta)) {
+        const auto outside = std::find_if(line.cbegin(), line.cend(), [](char c) { return c < 32 || c > 126; });
+        EXPECT_TRUE(outside == line.cend()) << "byte " << int(quint8(*outside)) << " in the constant line "
+                                        << testing::PrintToString(line);
+    }
+    for (const QString &message : listing.messages)
+        EXPECT_TRUE(codeDta.contains(encoded(message, listing.encoding))) << "the comment lines miss a message";
+
+    QByteArray source;
+    switch (row.use) {
+    case Use::PasteUtf8:
+        source = cli.out;
+        break;
+    case Use::PasteWindows1252:
+        source = toWindows1252(QString::fromUtf8(cli.out));
+        break;
+    case Use::Include: {
+        const qsizetype listingEnd = cli.out.indexOf("\n\n");
+        ASSERT_GE(listingEnd, 0) << "no empty line after the listing";
+        source = "{$I CODE.DTA}\n" + cli.out.mid(listingEnd + 2);
+        break;
+    }
+    }
+    writeBytes("check.pas", pascalProgram(source, listing));
+
+    const ProcessResult fpc = run(FPC_EXECUTABLE, row.mode.fpcArguments + QStringList{"-vew", "check.pas"});
+    ASSERT_EQ(fpc.status, 0) << fpc.out.toStdString() << fpc.err.toStdString() << "\n"
+                             << readBytes("check.pas").toStdString();
+
+    QByteArray expected;
+    for (const QString &message : listing.messages) {
+        if (!message.isEmpty())
+            expected += encoded(message, listing.encoding).toHex().toUpper() + '\n';
+    }
+    // A decoder that never ends must fail the case, not hold up the matrix.
+    const ProcessResult check = run(dir.filePath("check"), {}, 10000);
+    ASSERT_TRUE(check.finished) << "the compiled program did not end within 10 s";
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(PascalCompile, CompiledListing, testing::ValuesIn(matrix()), rowName);
+
+// The table itself: each encoding's cases must make the cipher produce the
+// bytes a constant cannot hold as they are, and stay within what a listing takes.
+TEST(PascalCompileCases, CoverTheBytesThatNeedEscapingAndStayWithinLimits)
+{
+    for (const Encoding encoding : {Encoding::Windows1252, Encoding::Utf8}) {
+        std::set<int> produced;
+        for (const ListingCase &c : allListingCases()) {
+            if (c.encoding != encoding)
+                continue;
+            SCOPED_TRACE(c.what);
+            const QByteArray key = encoded(c.key, encoding);
+            EXPECT_GE(c.key.size(), 1);
+            EXPECT_LE(c.key.size(), MaxKeyLength);
+            EXPECT_EQ(decoded(key, encoding), c.key);
+            for (const QString &message : c.messages) {
+                const QByteArray bytes = encoded(message, encoding);
+                EXPECT_LE(bytes.size(), MaxMessageBytes);
+                EXPECT_EQ(decoded(bytes, encoding), message);
+                for (const QChar ch : message)
+                    EXPECT_TRUE(ch == u'\t' || (ch.category() != QChar::Other_Control && ch != QChar::LineSeparator &&
+                                                ch != QChar::ParagraphSeparator));
+                for (const char c : encipher(key, bytes))
+                    produced.insert(quint8(c));
+            }
+        }
+        std::set<int> needed{0, 10, 13, 39, 127};
+        for (int b = 128; b <= 255; ++b)
+            needed.insert(b);
+        for (const int byte : needed)
+            EXPECT_TRUE(produced.count(byte)) << "byte " << byte << (encoding == Encoding::Utf8 ? " utf-8" : " windows-1252");
+    }
+}
+
+} // namespace
