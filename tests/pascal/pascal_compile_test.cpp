@@ -198,7 +198,8 @@ struct ListingCase
     std::string what;
     Encoding encoding;
     QString key;
-    std::array<QString, SlotCount> messages;
+    QStringList messages; // slot 1 first
+    bool fromFile = false; // given by --messages-file rather than as arguments
 };
 
 ListingCase randomCase(Encoding encoding, unsigned seed)
@@ -206,9 +207,9 @@ ListingCase randomCase(Encoding encoding, unsigned seed)
     std::mt19937 random(seed + (encoding == Encoding::Utf8 ? 100 : 0));
     ListingCase c{"random " + std::to_string(seed), encoding,
                   randomKey(random, encoding, std::uniform_int_distribution<int>(1, MaxKeyLength)(random)), {}};
-    for (QString &message : c.messages) {
+    for (int slot = 0; slot < SlotCount; ++slot) {
         const int bytes = std::uniform_int_distribution<int>(0, MaxMessageBytes)(random);
-        message = randomText(random, encoding, bytes, false);
+        c.messages += randomText(random, encoding, bytes, false);
     }
     return c;
 }
@@ -220,9 +221,7 @@ ListingCase escapingCase(const std::string &what, Encoding encoding, const QStri
         messages += messagesEncipheringTo(key, encoding, targets);
     if (messages.size() > SlotCount)
         throw std::logic_error(what + ": more messages than slots");
-    ListingCase c{what, encoding, key, {}};
-    std::copy(messages.cbegin(), messages.cend(), c.messages.begin());
-    return c;
+    return {what, encoding, key, messages};
 }
 
 std::vector<ListingCase> listingCases()
@@ -246,6 +245,10 @@ std::vector<ListingCase> listingCases()
         cases.push_back({name + "apostrophes in key and messages", encoding, "'a''" + randomKey(random, encoding, 3),
                          {"It's", "''", "'" + randomText(random, encoding, 40, false) + "'", "", "l'été"}});
         cases.push_back({name + "sparse slots", encoding, "clé", {"", "deux", "", "", "cinq"}});
+        ListingCase twelve{name + "twelve messages from a file", encoding, randomKey(random, encoding, 8), {}, true};
+        for (int slot = 1; slot <= 12; ++slot)
+            twelve.messages += slot == 7 ? QString() : randomText(random, encoding, 2 * slot + 1, false);
+        cases.push_back(twelve);
         if (encoding == Encoding::Utf8) {
             cases.push_back(escapingCase(name + "every ciphered byte under a mixed key", encoding,
                                          QString::fromUtf8("a'é€𝄞~ \t")));
@@ -346,7 +349,7 @@ QByteArray pascalProgram(const QByteArray &listingAndDecoder, const ListingCase 
                "    write(digits[Ord(s[k]) shr 4 + 1], digits[Ord(s[k]) and 15 + 1]);\n"
                "  writeln;\n"
                "end;\n\nbegin\n";
-    for (int slot = 0; slot < SlotCount; ++slot) {
+    for (qsizetype slot = 0; slot < listing.messages.size(); ++slot) {
         if (!listing.messages[slot].isEmpty())
             program += "  show(decode(cle, _mess" + QByteArray::number(slot + 1) + "));\n";
     }
@@ -381,9 +384,13 @@ TEST_P(CompiledListing, DecodesBackToEveryMessageByteForByte)
     QStringList arguments{"--decoder", "--key", listing.key};
     if (listing.encoding == Encoding::Utf8)
         arguments += {"--encoding", "utf-8"};
-    arguments += "--";
-    for (const QString &message : listing.messages)
-        arguments += message;
+    if (listing.fromFile) {
+        writeBytes("messages.txt", listing.messages.join(u'\n').toUtf8() + '\n');
+        arguments += {"--messages-file", "messages.txt"};
+    } else {
+        arguments += "--";
+        arguments += listing.messages;
+    }
     const ProcessResult cli = run(OMBRELIS_CLI, arguments);
     ASSERT_EQ(cli.status, 0) << cli.err.toStdString();
 
