@@ -26,21 +26,28 @@ QList<ombrelis::PlainMessage> requestedMessages(const CliRequest &request)
 int writeListing(const CliRequest &request, ConsoleOutput &output)
 {
     const ResolvedKey key = resolveKey(request.key);
-    const ombrelis::ListingInput input =
-        ombrelis::checkedListingInput(key.cle, requestedMessages(request), request.encoding);
-    const QStringList display = ombrelis::saveAndShow(input, request.decoder, request.listingPath, request.encoding);
+    const ombrelis::TextEncoding encoding = request.encoding.value_or(ombrelis::TextEncoding::Windows1252);
+    const ombrelis::ListingInput input = ombrelis::checkedListingInput(key.cle, requestedMessages(request), encoding);
+    const QStringList display = ombrelis::saveAndShow(input, request.decoder, request.listingPath, encoding);
     if (key.drawn)
         output.printError(QStringLiteral("Clé tirée au hasard : %1").arg(key.cle));
     output.printLines(display);
     return CliSuccess;
 }
 
-// A listing that cannot be parsed is reported with its file and line.
-ombrelis::ParsedListing parsedListing(const QString &path)
+struct ReadListing
+{
+    ombrelis::ParsedListing listing;
+    ombrelis::TextEncoding encoding;
+};
+
+// The listing at path, read in the encoding asked or else the one it reads
+// best in; one that cannot be parsed is reported with its file and line.
+ReadListing readListing(const QString &path, std::optional<ombrelis::TextEncoding> encoding)
 {
     const QByteArray bytes = ombrelis::readListingFile(path);
     try {
-        return ombrelis::parseListing(bytes);
+        return {ombrelis::parseListing(bytes), encoding.value_or(ombrelis::likelyEncoding(bytes))};
     } catch (const ombrelis::Failure &failure) {
         const QString where = failure.line() > 0 ? QStringLiteral("%1, ligne %2").arg(path).arg(failure.line()) : path;
         throw ombrelis::Failure(failure.kind(), QStringLiteral("%1 : %2").arg(where, failure.message()), failure.line());
@@ -49,18 +56,18 @@ ombrelis::ParsedListing parsedListing(const QString &path)
 
 int verifyListing(const CliRequest &request, ConsoleOutput &output)
 {
-    const ombrelis::Verification verification =
-        ombrelis::verifyListing(parsedListing(request.listingPath), request.encoding);
+    const ReadListing read = readListing(request.listingPath, request.encoding);
+    const ombrelis::Verification verification = ombrelis::verifyListing(read.listing, read.encoding);
     output.printLines(verification.report());
     return verification.conforms() ? CliSuccess : CliFinding;
 }
 
 int checkBinary(const CliRequest &request, ConsoleOutput &output)
 {
-    const ombrelis::ParsedListing listing = parsedListing(request.listingPath);
+    const ReadListing read = readListing(request.listingPath, request.encoding);
     const auto program = ombrelis::openForReading(
         request.program, QStringLiteral("Impossible d'ouvrir le fichier %1").arg(request.program));
-    const QList<ombrelis::PlainTextFinding> findings = ombrelis::findPlainMessages(*program, listing, request.encoding);
+    const QList<ombrelis::PlainTextFinding> findings = ombrelis::findPlainMessages(*program, read.listing, read.encoding);
     if (program->error() != QFileDevice::NoError) {
         throw ombrelis::Failure(ombrelis::Failure::Kind::InputOutput,
                                 QStringLiteral("Lecture de %1 impossible").arg(request.program));

@@ -30,8 +30,9 @@ CliParser::CliParser()
                          "Tire au hasard une clé de 20 lettres et chiffres, et l'affiche sur la sortie d'erreur."))
     , m_encoding(option({"encoding"},
                         "Octets chiffrés et codage du fichier : windows-1252 (par défaut, chaînes Pascal 8 bits) "
-                        "ou utf-8 (Lazarus, programmes Free Pascal en UTF-8). Vaut aussi pour --reload, "
-                        "--verify et --check-binary.",
+                        "ou utf-8 (Lazarus, programmes Free Pascal en UTF-8). Vaut aussi pour lire une liste "
+                        "avec --reload, --verify et --check-binary ; sans elle, une liste valide en UTF-8 "
+                        "est lue en UTF-8, toute autre en windows-1252.",
                         "CODAGE"))
     , m_messagesFile(option({"messages-file"},
                             "Lit les messages dans FICHIER, en UTF-8, un par ligne (- : entrée standard) ; "

@@ -17,7 +17,9 @@ struct CliRequest
 
     Mode mode = Mode::Write;
     QString listingPath;       // the listing written or read
-    ombrelis::TextEncoding encoding = ombrelis::TextEncoding::Windows1252;
+    // As asked; unset, a listing is written in Windows-1252 and read in the
+    // encoding its bytes read best in.
+    std::optional<ombrelis::TextEncoding> encoding;
     KeySource key;
     QStringList messages;      // positional messages, slot 1 first
     std::optional<QString> messagesFile;

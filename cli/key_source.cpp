@@ -3,7 +3,7 @@
 #include "cli/random_key.h"
 #include "core/bounded_read.h"
 #include "core/failure.h"
-#include "core/line_split.h"
+#include "core/text_encoding.h"
 
 #include <QFile>
 
@@ -16,12 +16,14 @@ constexpr qint64 KeyFileBound = 4096;
 QString firstLineOf(const QString &path)
 {
     const auto file = ombrelis::openForReading(path, QStringLiteral("Impossible de lire le fichier de clé « %1 »").arg(path));
-    const QByteArray start = file->readLine(KeyFileBound + 1);
-    if (file->error() != QFileDevice::NoError) {
-        throw ombrelis::Failure(ombrelis::Failure::Kind::InputOutput,
-                                QStringLiteral("Impossible de lire le fichier de clé « %1 »").arg(path));
+    const QByteArray line = ombrelis::readFirstLine(*file, KeyFileBound);
+    // Bytes that are no UTF-8 would silently become U+FFFD: another key.
+    if (!ombrelis::isValidUtf8(line)) {
+        throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
+                                QStringLiteral("Le fichier de clé « %1 » n'est pas du texte UTF-8").arg(path));
     }
-    return QString::fromUtf8(ombrelis::splitLines(start).value(0));
+    // A byte order mark put first by an editor is no part of the key.
+    return QString::fromUtf8(line);
 }
 
 } // namespace

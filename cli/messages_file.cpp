@@ -12,6 +12,9 @@ namespace {
 
 // Far more than any number of messages a program holds.
 constexpr qint64 MessagesFileBound = 1024 * 1024;
+// Compilers tell identifiers apart by their first characters only (63 in the
+// oldest, 127 in Free Pascal): longer names could make two constants one.
+constexpr qsizetype MaxNameLength = 63;
 
 [[noreturn]] void refuse(int line, const QString &reason)
 {
@@ -23,8 +26,8 @@ QString lineText(const QByteArray &bytes, int line)
 {
     if (!ombrelis::isValidUtf8(bytes))
         refuse(line, QStringLiteral("n'est pas du texte UTF-8"));
+    QString text = ombrelis::decodeText(bytes, ombrelis::TextEncoding::Utf8);
     // A file saved by some editors starts with a byte order mark.
-    QString text = QString::fromUtf8(bytes);
     if (line == 1 && text.startsWith(QChar::ByteOrderMark))
         text.remove(0, 1);
     return text;
@@ -39,6 +42,8 @@ ombrelis::PlainMessage namedMessage(const QString &text, int line, QStringList &
     const QString name = text.left(equals).trimmed();
     if (!identifier.match(name).hasMatch())
         refuse(line, QStringLiteral(": « %1 » n'est pas un identificateur Pascal").arg(name));
+    if (name.size() > MaxNameLength)
+        refuse(line, QStringLiteral(": le nom « %1 » dépasse %2 caractères").arg(name).arg(MaxNameLength));
     // Pascal does not tell capitals from small letters in names.
     const qsizetype earlier = names.indexOf(name.toLower());
     if (earlier >= 0)

@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "core/io_error.h"
+#include "core/line_split.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,12 +61,33 @@ std::unique_ptr<QFile> openForReading(const QString &path, const QString &cannot
 
 QByteArray readAtMost(QFile &file, qint64 bound, const QString &tooLarge)
 {
-    const QByteArray bytes = file.read(bound + 1);
+    // A pipe gives what its writer has written so far: read on to its end.
+    QByteArray bytes;
+    while (bytes.size() <= bound) {
+        const QByteArray chunk = file.read(bound + 1 - bytes.size());
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     if (file.error() != QFileDevice::NoError)
         throwIoError(lastSystemError());
     if (bytes.size() > bound)
         throw Failure(Failure::Kind::TooLarge, tooLarge);
     return bytes;
+}
+
+QByteArray readFirstLine(QFile &file, qint64 bound)
+{
+    QByteArray bytes;
+    while (bytes.size() < bound && !bytes.contains('\n') && !bytes.contains('\r')) {
+        const QByteArray chunk = file.read(1);
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    if (file.error() != QFileDevice::NoError)
+        throwIoError(lastSystemError());
+    return splitLines(bytes).value(0);
 }
 
 } // namespace ombrelis

@@ -20,4 +20,9 @@ std::unique_ptr<QFile> openForReading(const QString &path, const QString &cannot
 // Failure carrying tooLarge; never reads more than bound + 1 bytes.
 QByteArray readAtMost(QFile &file, qint64 bound, const QString &tooLarge);
 
+// The first line of the file, without its end (CR LF, LF or CR), reading no
+// further than its end, so that a line typed at a terminal is taken at once;
+// at most bound bytes.
+QByteArray readFirstLine(QFile &file, qint64 bound);
+
 } // namespace ombrelis

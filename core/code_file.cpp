@@ -12,6 +12,13 @@ namespace ombrelis {
 QByteArray writeListing(const ListingInput &input, const QString &path)
 {
     const QByteArray bytes = codeListing(input.cle, input.entries);
+    // A listing is useful only if it can be read back and verified.
+    if (bytes.size() > MaxListingBytes) {
+        throw Failure(Failure::Kind::RefusedInput,
+                      QStringLiteral("La liste ferait %1 octets, plus que les %2 qu'une liste de codes peut avoir")
+                          .arg(bytes.size())
+                          .arg(MaxListingBytes));
+    }
     saveAtomically(bytes, path);
     return bytes;
 }

@@ -86,8 +86,9 @@ struct LineParser
         if (!sawKey)
             refuse(line, QStringLiteral("%1 de %2 avant la clé").arg(what, name));
         const QByteArray key = name.toLatin1();
+        // Pascal does not tell capitals from small letters in names.
         for (ParsedEntry &entry : listing.entries) {
-            if (entry.name != key)
+            if (entry.name.compare(key, Qt::CaseInsensitive) != 0)
                 continue;
             if (entry.*part)
                 refuse(line, QStringLiteral("%1 de %2 en double").arg(what, name));
@@ -111,7 +112,9 @@ QString messageLabel(const QByteArray &name)
 ParsedListing parseListing(const QByteArray &bytes)
 {
     LineParser parser;
-    const QList<QByteArray> lines = splitLines(bytes);
+    // An editor may have saved the listing with a byte order mark.
+    const QByteArray bom("\xef\xbb\xbf");
+    const QList<QByteArray> lines = splitLines(bytes.startsWith(bom) ? bytes.mid(bom.size()) : bytes);
     for (qsizetype i = 0; i < lines.size(); ++i)
         parser.parse(lines[i], int(i + 1));
     if (!parser.sawConst)

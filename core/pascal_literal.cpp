@@ -53,14 +53,18 @@ std::optional<qsizetype> readQuotedRun(const QByteArray &literal, qsizetype i, Q
     return std::nullopt;
 }
 
-// Reads the character constant #n starting at literal[i].
+// Reads the character constant starting at literal[i]: #n in decimal or
+// #$n in hexadecimal, as Pascal writes them.
 std::optional<qsizetype> readCharacterConstant(const QByteArray &literal, qsizetype i, QByteArray &bytes)
 {
-    qsizetype end = i + 1;
-    while (end < literal.size() && std::isdigit(static_cast<unsigned char>(literal[end])) && end - i <= 3)
+    const bool hexadecimal = i + 1 < literal.size() && literal[i + 1] == '$';
+    const qsizetype start = i + (hexadecimal ? 2 : 1);
+    qsizetype end = start;
+    while (end < literal.size() && (hexadecimal ? std::isxdigit(static_cast<unsigned char>(literal[end]))
+                                                : std::isdigit(static_cast<unsigned char>(literal[end]))))
         ++end;
     bool ok = false;
-    const int code = literal.mid(i + 1, end - i - 1).toInt(&ok);
+    const uint code = literal.mid(start, end - start).toUInt(&ok, hexadecimal ? 16 : 10);
     if (!ok || code > 255)
         return std::nullopt;
     bytes += char(code);

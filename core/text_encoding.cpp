@@ -14,11 +14,17 @@ namespace {
 
 constexpr const char *Windows1252 = "windows-1252";
 
+// QString::fromUcs4 would drop a U+FEFF as a byte order mark.
+QString characterText(char32_t codePoint)
+{
+    return QStringView(QChar::fromUcs4(codePoint)).toString();
+}
+
 bool inWindows1252(char32_t codePoint)
 {
     QStringEncoder encoder(Windows1252);
     // The conversion runs when its result is taken; only its error flag matters.
-    const QByteArray converted = encoder.encode(QString::fromUcs4(&codePoint, 1));
+    const QByteArray converted = encoder.encode(characterText(codePoint));
     return !encoder.hasError();
 }
 
@@ -54,9 +60,10 @@ std::optional<TextEncoding> encodingFromName(const QString &name)
 
 QString decodeText(const QByteArray &bytes, TextEncoding encoding)
 {
-    if (encoding == TextEncoding::Utf8)
-        return QString::fromUtf8(bytes);
-    QStringDecoder decoder(Windows1252);
+    // A U+FEFF the text holds is a character of it, not a byte order mark.
+    QStringDecoder decoder = encoding == TextEncoding::Utf8
+        ? QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)
+        : QStringDecoder(Windows1252);
     return decoder.decode(bytes);
 }
 
@@ -65,7 +72,7 @@ QByteArray encodeText(const QString &text, TextEncoding encoding, const QString 
     if (encoding == TextEncoding::Utf8) {
         // Only a lone surrogate has no UTF-8 form: it does not come back.
         QByteArray bytes = text.toUtf8();
-        if (QString::fromUtf8(bytes) != text)
+        if (decodeText(bytes, TextEncoding::Utf8) != text)
             throw Failure(Failure::Kind::RefusedInput, QStringLiteral("%1 n'est pas un texte Unicode valide").arg(fieldName));
         return bytes;
     }
@@ -79,7 +86,7 @@ QByteArray encodeText(const QString &text, TextEncoding encoding, const QString 
 bool isValidUtf8(const QByteArray &bytes)
 {
     // Every invalid sequence becomes U+FFFD, which encodes back otherwise.
-    return QString::fromUtf8(bytes).toUtf8() == bytes;
+    return decodeText(bytes, TextEncoding::Utf8).toUtf8() == bytes;
 }
 
 TextEncoding likelyEncoding(const QByteArray &bytes)
@@ -95,7 +102,7 @@ QString codePointName(char32_t codePoint)
 
 QString characterLabel(char32_t codePoint)
 {
-    return QStringLiteral("« %1 » (%2)").arg(QString::fromUcs4(&codePoint, 1), codePointName(codePoint));
+    return QStringLiteral("« %1 » (%2)").arg(characterText(codePoint), codePointName(codePoint));
 }
 
 } // namespace ombrelis

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QThread>
 
 #include "support/test_names.h"
 
@@ -259,6 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {"  // mess1 = 'm1'", "  // mess2 = 'm2'", "  // mess3 = 'm3'", "  // mess4 = 'm4'",
                           "  // mess5 = 'm5'", "  // mess6 = 'm6'", "  // mess7 = 'm7'", "  // mess8 = 'm8'",
                           "  // mess9 = 'm9'", "  // mess10 = 'm10'", "  // mess11 = 'm11'", "  // mess12 = 'm12'"}},
+        MessagesFileCase{"byte order mark", "\xef\xbb\xbf" "a\r\nb\r\n", {}, 0, {}, {"  // mess1 = 'a'", "  // mess2 = 'b'"}},
         MessagesFileCase{"named", " GREETING = Bonjour\n\nURL=https://x.example/?a=b\n", {"--named"}, 0, {},
                          {"  // GREETING = ' Bonjour'", "  // URL = 'https://x.example/?a=b'"}},
         MessagesFileCase{"utf8 texts", "Ελλάδα\n😀 ok\n", {"--encoding", "utf-8"}, 0, {},
@@ -266,6 +268,10 @@ INSTANTIATE_TEST_SUITE_P(
         MessagesFileCase{"bad name", "1abc=x\n", {"--named"}, 2, "La ligne 1 : « 1abc » n'est pas un identificateur Pascal", {}},
         MessagesFileCase{"repeated name", "A=x\nB=y\na=z\n", {"--named"}, 2,
                          "La ligne 3 : le nom « a » est déjà pris ligne 1", {}},
+        MessagesFileCase{"name too long", QByteArray(64, 'N') + "=x\n", {"--named"}, 2,
+                         "La ligne 1 : le nom « " + QString(64, u'N') + " » dépasse 63 caractères", {}},
+        MessagesFileCase{"listing too large to read back", QByteArray(254, 'a').append('\n').repeated(830), {}, 2,
+                         "La liste ferait 1084616 octets, plus que les 1048576 qu'une liste de codes peut avoir", {}},
         MessagesFileCase{"line without equals", "A=x\njuste du texte\n", {"--named"}, 2,
                          "La ligne 2 n'a pas la forme NOM=TEXTE", {}},
         MessagesFileCase{"positional messages as well", "a\n", {"b"}, 2,
@@ -279,12 +285,33 @@ INSTANTIATE_TEST_SUITE_P(
         MessagesFileCase{"not utf8", "ok\n\xe9t\xe9\n", {}, 2, "La ligne 2 n'est pas du texte UTF-8", {}}),
     NameFromWhat());
 
-TEST(CliMessagesFile, ReadsStandardInput)
+TEST(CliMessagesFile, ReadsStandardInputToItsEnd)
 {
     TemporaryWorkDir dir;
-    const CliRun run = runCli({"-k", "A", "--messages-file", "-"}, "ab\n");
-    EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_EQ(readBytes("CODE.DTA"), listingAB);
+    QProcess process;
+    process.start(OMBRELIS_CLI, {"-k", "A", "--messages-file", "-"});
+    ASSERT_TRUE(process.waitForStarted());
+    // A writer that pauses: what comes after the pause belongs to the file too.
+    process.write("ab\n");
+    process.waitForBytesWritten();
+    QThread::msleep(300);
+    process.write("cd\n");
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(commentLinesOf(readBytes("CODE.DTA")), (QStringList{"  // mess1 = 'ab'", "  // mess2 = 'cd'"}));
+}
+
+TEST(CliKeyFile, RefusesWhatWouldSilentlyBecomeAnotherKey)
+{
+    TemporaryWorkDir dir;
+    CliRun run = runCli({"--key-file", "-", "m"}, QByteArray("ab\0cd\n", 6));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "ombrelis-cli: La clé contient un caractère de contrôle (U+0000)\n");
+    run = runCli({"--key-file", "-", "--encoding", "utf-8", "m"}, "cl\xe9\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "ombrelis-cli: Le fichier de clé « - » n'est pas du texte UTF-8\n");
+    EXPECT_FALSE(QFile::exists("CODE.DTA"));
 }
 
 // A program file with the listing's messages planted at known offsets.
@@ -344,6 +371,13 @@ TEST(CliCheckBinary, ExitStatusTellsWhetherAnyMessageIsInPlain)
     run = runCli({"--check-binary", "dirty.bin", "-o", "secrets.inc", "--encoding", "utf-8"});
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.out.startsWith("Message 1 : TROUVÉ en clair (UTF-8) à l'octet 2\n")) << run.out.toStdString();
+
+    // Without --encoding a UTF-8 listing is read as UTF-8, so its texts are
+    // searched in UTF-16LE too.
+    writeBytes("wide.bin", "xx" + utf16le(QStringLiteral("Ελλάδα")));
+    run = runCli({"--check-binary", "wide.bin", "-o", "secrets.inc"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.out.startsWith("Message 1 : TROUVÉ en clair (UTF-16LE) à l'octet 2\n")) << run.out.toStdString();
 
     run = runCli({"--check-binary", "absent.bin", "-o", "secrets.inc"});
     EXPECT_EQ(run.status, 1);

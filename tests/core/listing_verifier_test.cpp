@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "0 message(s) conforme(s) sur 2."},
                    false},
         ReportCase{"no message", headA, {"Aucun message dans la liste."}, true},
+        ReportCase{"saved with a byte order mark", "\xef\xbb\xbf" + headA + "  // mess1 = 'a'\r\n    _mess1 = #162;\r\n",
+                   {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true},
         // Written byte for byte by older tools: a control byte and a single
         // apostrophe inside the quotes ("\xe6" + 65 is an apostrophe).
         ReportCase{"old raw listing", headA + "  // mess1 = 'a\xc0'\r\n    _mess1 = '\xa2\x01';\r\n"
@@ -133,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "la constante _mess1 n'est pas une chaîne lisible"},
         RefusedListing{"constant twice", "CONST\ncle = 'k';\n_mess1 = 'a';\n_mess1 = 'b';\n", 4,
                        "constante de mess1 en double"},
+        RefusedListing{"constants differing only by case", "CONST\ncle = 'k';\n_a = 'x';\n_A = 'y';\n", 4,
+                       "constante de A en double"},
         RefusedListing{"message before the key", "CONST\n_mess1 = 'a';\ncle = 'k';\n", 2,
                        "constante de mess1 avant la clé"},
         RefusedListing{"unreadable key", "CONST\ncle = k;\n", 2, "la clé n'est pas une chaîne lisible"}),

@@ -51,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LiteralCase{"every high byte kind", "\x80\x81\xa0\xff", "#128#129#160#255"},
                     // Listings written byte for byte by older tools.
                     LiteralCase{"raw high bytes", "\xe9\x80", "'\xe9\x80'", Way::ReadOnly},
+                    // Forms a hand-edited listing may hold.
+                    LiteralCase{"leading zeros", "\xb9", "#0185", Way::ReadOnly},
+                    LiteralCase{"hexadecimal", "\xb9x", "#$B9'x'", Way::ReadOnly},
+                    LiteralCase{"hexadecimal without digits", {}, "#$", Way::ReadOnly, false},
                     LiteralCase{"unclosed", {}, "'abc", Way::ReadOnly, false},
                     LiteralCase{"over 255", {}, "#256", Way::ReadOnly, false},
                     LiteralCase{"no digits", {}, "#'a'", Way::ReadOnly, false},
