@@ -2,13 +2,13 @@
 
 #include "ui_Ucode.h"
 
-#include "ui/anchors.h"
-#include "core/text_encoding.h"
-#include "ui/button_glyphs.h"
 #include "core/cipher.h"
 #include "core/decoder_text.h"
 #include "core/display_content.h"
 #include "core/failure.h"
+#include "core/text_encoding.h"
+#include "ui/anchors.h"
+#include "ui/button_glyphs.h"
 #include "ui/error_display.h"
 #include "ui/form_placement.h"
 

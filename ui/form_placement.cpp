@@ -1,9 +1,9 @@
 #include "ui/form_placement.h"
 
-#include "ui/error_display.h"
-#include "settings/ini_file.h"
 #include "core/failure.h"
+#include "settings/ini_file.h"
 #include "settings/placement_rules.h"
+#include "ui/error_display.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -275,6 +275,17 @@ private slots:
         QCOMPARE(displayLines(shown), golden::display);
     }
 
+    // The window writes Windows-1252; a listing ombrelis-cli wrote in UTF-8
+    // must still read as its texts, not as their bytes.
+    void reloadShowsAUtf8ListingReadably()
+    {
+        ShownForm shown;
+        writeBytes("CODE.DTA", QStringLiteral("CONST\r\n   cle = 'A';\r\n  // mess1 = 'Ελλάδα'\r\n").toUtf8());
+        shown.press("BitBtn3");
+        QCOMPARE(displayLines(shown),
+                 (QStringList{"CONST", "   cle = 'A';", QStringLiteral("  // mess1 = 'Ελλάδα'"), ""}));
+    }
+
     void fermerClosesTheWindow()
     {
         ShownForm shown;
