@@ -15,7 +15,8 @@ constexpr qint64 MaxListingBytes = 1024 * 1024;
 
 // Writes the code listing to path. The file is replaced only once the new
 // listing is written whole; on any failure it is left as it was. Returns
-// the bytes written. Throws an InputOutput Failure for a file-system failure.
+// the bytes written. Throws an InputOutput Failure for a file-system failure,
+// a RefusedInput one, writing nothing, for a listing over MaxListingBytes.
 QByteArray writeListing(const ListingInput &input, const QString &path);
 
 // Writes the listing for the key and the numbered message slots, after
