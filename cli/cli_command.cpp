@@ -67,7 +67,12 @@ int checkBinary(const CliRequest &request, ConsoleOutput &output)
     const ReadListing read = readListing(request.listingPath, request.encoding);
     const auto program = ombrelis::openForReading(
         request.program, QStringLiteral("Impossible d'ouvrir le fichier %1").arg(request.program));
-    const QList<ombrelis::PlainTextFinding> findings = ombrelis::findPlainMessages(*program, read.listing, read.encoding);
+    // Bytes that read as UTF-8 may still have been Windows-1252 text: unless
+    // told, a safety check searches both.
+    QList<ombrelis::TextEncoding> readings{read.encoding};
+    if (!request.encoding && read.encoding == ombrelis::TextEncoding::Utf8)
+        readings << ombrelis::TextEncoding::Windows1252;
+    const QList<ombrelis::PlainTextFinding> findings = ombrelis::findPlainMessages(*program, read.listing, readings);
     if (program->error() != QFileDevice::NoError) {
         throw ombrelis::Failure(ombrelis::Failure::Kind::InputOutput,
                                 QStringLiteral("Lecture de %1 impossible").arg(request.program));

@@ -17,21 +17,25 @@ struct SearchForm
     QByteArray bytes;
 };
 
-QList<SearchForm> searchForms(const QByteArray &plain, TextEncoding encoding)
+// The forms of the message's bytes read in each of the encodings, each
+// distinct one once (an ASCII text is the same bytes in every reading).
+QList<SearchForm> searchForms(const QByteArray &plain, const QList<TextEncoding> &readings)
 {
-    const QString text = decodeText(plain, encoding);
-    QList<SearchForm> forms{{encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252"),
-                             plain}};
-    if (encoding != TextEncoding::Utf8)
-        forms.append({QStringLiteral("UTF-8"), text.toUtf8()});
-    QByteArray utf16le;
-    for (const QChar c : text)
-        utf16le.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
-    forms.append({QStringLiteral("UTF-16LE"), utf16le});
-    // An ASCII text is the same bytes in Windows-1252 and UTF-8: one search.
-    forms.erase(std::unique(forms.begin(), forms.end(),
-                            [](const SearchForm &a, const SearchForm &b) { return a.bytes == b.bytes; }),
-                forms.end());
+    QList<SearchForm> forms;
+    const auto add = [&](const QString &form, const QByteArray &bytes) {
+        const bool known = std::any_of(forms.cbegin(), forms.cend(), [&](const SearchForm &f) { return f.bytes == bytes; });
+        if (!known)
+            forms.append({form, bytes});
+    };
+    for (const TextEncoding encoding : readings) {
+        const QString text = decodeText(plain, encoding);
+        add(encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252"), plain);
+        add(QStringLiteral("UTF-8"), text.toUtf8());
+        QByteArray utf16le;
+        for (const QChar c : text)
+            utf16le.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+        add(QStringLiteral("UTF-16LE"), utf16le);
+    }
     return forms;
 }
 
@@ -69,7 +73,8 @@ QList<qint64> firstOffsets(QIODevice &device, const QList<QByteArray> &patterns)
     return offsets;
 }
 
-QList<PlainTextFinding> findPlainMessages(QIODevice &program, const ParsedListing &listing, TextEncoding encoding)
+QList<PlainTextFinding> findPlainMessages(QIODevice &program, const ParsedListing &listing,
+                                         const QList<TextEncoding> &readings)
 {
     QList<PlainTextFinding> findings;
     QList<QByteArray> patterns;
@@ -81,7 +86,7 @@ QList<PlainTextFinding> findPlainMessages(QIODevice &program, const ParsedListin
         if (entry.comment->size() < MinSearchedBytes) {
             finding.status = PlainTextFinding::Status::TooShort;
         } else {
-            for (const SearchForm &form : searchForms(*entry.comment, encoding)) {
+            for (const SearchForm &form : searchForms(*entry.comment, readings)) {
                 patterns << form.bytes;
                 owners.append({findings.size(), form.form});
             }

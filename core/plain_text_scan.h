@@ -29,8 +29,10 @@ struct PlainTextFinding
 
 // Searches a program for every message of a listing, as the bytes of the
 // listing's encoding, in UTF-8 and in UTF-16LE: the forms compilers store
-// strings in.
-QList<PlainTextFinding> findPlainMessages(QIODevice &program, const ParsedListing &listing, TextEncoding encoding);
+// strings in. Where the listing's encoding is not known for sure, each
+// reading of its bytes is searched.
+QList<PlainTextFinding> findPlainMessages(QIODevice &program, const ParsedListing &listing,
+                                         const QList<TextEncoding> &readings);
 
 // One French line per message, then a summary line naming the program.
 QStringList plainTextReport(const QList<PlainTextFinding> &findings, const QString &programName);

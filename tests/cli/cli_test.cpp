@@ -136,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"reload with a key", {"--reload", "-k", "a"}, 2, "--reload ne prend ni clé ni message"},
         FailureCase{"reload and verify", {"--reload", "--verify"}, 2, "--reload, --verify et --check-binary s'excluent"},
         FailureCase{"verify with a key", {"--verify", "-k", "a"}, 2, "--verify ne prend ni clé ni message"},
+        FailureCase{"key and messages both from standard input", {"--key-file", "-", "--messages-file", "-"}, 2,
+                    "--key-file - et --messages-file - ne peuvent lire tous deux l'entrée standard"},
         FailureCase{"named without a messages file", {"-k", "a", "--named"}, 2, "--named ne va qu'avec --messages-file"},
         FailureCase{"missing key file", {"--key-file", "absent.txt", "m"}, 1,
                     "Impossible de lire le fichier de clé « absent.txt »"},
@@ -386,6 +388,18 @@ TEST(CliCheckBinary, ExitStatusTellsWhetherAnyMessageIsInPlain)
     run = runCli({"--check-binary", "clean.bin", "-o", "prog.pas"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "ombrelis-cli: prog.pas, ligne 1 : « CONST » attendu\n");
+}
+
+TEST(CliCheckBinary, SearchesEveryReadingOfAListingWhoseEncodingIsGuessed)
+{
+    TemporaryWorkDir dir;
+    // Windows-1252 text whose bytes C3 A9 74 C3 A9 are also valid UTF-8 ("été").
+    const QString text = QStringLiteral("Ã©tÃ©");
+    ASSERT_EQ(runCli({"-k", "K", "-o", "w.dta", text}).status, 0);
+    writeBytes("prog.bin", QByteArray(100, '\0') + utf16le(text));
+    const CliRun run = runCli({"--check-binary", "prog.bin", "-o", "w.dta"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.out.startsWith("Message 1 : TROUVÉ en clair (UTF-16LE) à l'octet 100\n")) << run.out.toStdString();
 }
 
 TEST(CliRandomKey, DrawsTwentyLettersAndDigitsAndUsesThem)
