@@ -246,7 +246,10 @@ class SaveTarget : public testing::TestWithParam<std::tuple<Writer, TargetCase>>
 
 TEST_P(SaveTarget, ReplacesOnlyWhatItMayAndLeavesTheRestAsItWas)
 {
-    const auto &[writer, target] = GetParam();
+    // Named references, not a structured binding: the lambda below captures
+    // the writer, which C++20 compilers before clang 16 refuse for a binding.
+    const Writer &writer = std::get<0>(GetParam());
+    const TargetCase &target = std::get<1>(GetParam());
     if (target.runner.who == Runner::Root)
         requireRoot(target.runner.why);
     if (target.runner.who == Runner::NotRoot && ::geteuid() == 0)
