@@ -26,13 +26,18 @@ QList<ombrelis::PlainMessage> requestedMessages(const CliRequest &request)
 int writeListing(const CliRequest &request, ConsoleOutput &output)
 {
     const ResolvedKey key = resolveKey(request.key);
-    const ombrelis::TextEncoding encoding = request.encoding.value_or(ombrelis::TextEncoding::Windows1252);
-    const ombrelis::ListingInput input = ombrelis::checkedListingInput(key.cle, requestedMessages(request), encoding);
-    const QStringList display = ombrelis::saveAndShow(input, request.decoder, request.listingPath, encoding);
+    const ombrelis::ProgramStrings strings = request.strings.value_or(ombrelis::ProgramStrings::Windows1252);
+    const ombrelis::ListingInput input = ombrelis::checkedListingInput(key.cle, requestedMessages(request), strings);
+    const QStringList display = ombrelis::saveAndShow(input, request.decoder, request.listingPath);
     if (key.drawn)
         output.printError(QStringLiteral("Clé tirée au hasard : %1").arg(key.cle));
     output.printLines(display);
     return CliSuccess;
+}
+
+std::optional<ombrelis::TextEncoding> readingEncoding(std::optional<ombrelis::ProgramStrings> strings)
+{
+    return strings ? std::optional(ombrelis::textEncoding(*strings)) : std::nullopt;
 }
 
 struct ReadListing
@@ -41,13 +46,23 @@ struct ReadListing
     ombrelis::TextEncoding encoding;
 };
 
+// The encoding a listing is read in when none is asked: byte arrays are
+// always UTF-8, and strings are read in the encoding they read best in.
+ombrelis::TextEncoding unaskedEncoding(const ombrelis::ParsedListing &listing, const QByteArray &bytes)
+{
+    if (listing.form == ombrelis::ConstantForm::ByteArrays)
+        return ombrelis::TextEncoding::Utf8;
+    return ombrelis::likelyEncoding(bytes);
+}
+
 // The listing at path, read in the encoding asked or else the one it reads
 // best in; one that cannot be parsed is reported with its file and line.
-ReadListing readListing(const QString &path, std::optional<ombrelis::TextEncoding> encoding)
+ReadListing readListing(const QString &path, std::optional<ombrelis::ProgramStrings> strings)
 {
     const QByteArray bytes = ombrelis::readListingFile(path);
     try {
-        return {ombrelis::parseListing(bytes), encoding.value_or(ombrelis::likelyEncoding(bytes))};
+        const ombrelis::ParsedListing listing = ombrelis::parseListing(bytes);
+        return {listing, strings ? ombrelis::textEncoding(*strings) : unaskedEncoding(listing, bytes)};
     } catch (const ombrelis::Failure &failure) {
         const QString where = failure.line() > 0 ? QStringLiteral("%1, ligne %2").arg(path).arg(failure.line()) : path;
         throw ombrelis::Failure(failure.kind(), QStringLiteral("%1 : %2").arg(where, failure.message()), failure.line());
@@ -56,7 +71,7 @@ ReadListing readListing(const QString &path, std::optional<ombrelis::TextEncodin
 
 int verifyListing(const CliRequest &request, ConsoleOutput &output)
 {
-    const ReadListing read = readListing(request.listingPath, request.encoding);
+    const ReadListing read = readListing(request.listingPath, request.strings);
     const ombrelis::Verification verification = ombrelis::verifyListing(read.listing, read.encoding);
     output.printLines(verification.report());
     return verification.conforms() ? CliSuccess : CliFinding;
@@ -64,13 +79,14 @@ int verifyListing(const CliRequest &request, ConsoleOutput &output)
 
 int checkBinary(const CliRequest &request, ConsoleOutput &output)
 {
-    const ReadListing read = readListing(request.listingPath, request.encoding);
+    const ReadListing read = readListing(request.listingPath, request.strings);
     const auto program = ombrelis::openForReading(
         request.program, QStringLiteral("Impossible d'ouvrir le fichier %1").arg(request.program));
-    // Bytes that read as UTF-8 may still have been Windows-1252 text: unless
-    // told, a safety check searches both.
+    // Strings whose bytes read as UTF-8 may still have been Windows-1252
+    // text: unless told, a safety check searches both.
     QList<ombrelis::TextEncoding> readings{read.encoding};
-    if (!request.encoding && read.encoding == ombrelis::TextEncoding::Utf8)
+    if (!request.strings && read.encoding == ombrelis::TextEncoding::Utf8
+        && read.listing.form == ombrelis::ConstantForm::Strings)
         readings << ombrelis::TextEncoding::Windows1252;
     const QList<ombrelis::PlainTextFinding> findings = ombrelis::findPlainMessages(*program, read.listing, readings);
     if (program->error() != QFileDevice::NoError) {
@@ -91,7 +107,7 @@ int run(CliParser &parser, const CliRequest &request, ConsoleOutput &output)
         output.printLines({QStringLiteral("ombrelis-cli %1").arg(QCoreApplication::applicationVersion())});
         return CliSuccess;
     case CliRequest::Mode::Reload:
-        output.printLines(ombrelis::reloadDisplay(request.listingPath, request.encoding));
+        output.printLines(ombrelis::reloadDisplay(request.listingPath, readingEncoding(request.strings)));
         return CliSuccess;
     case CliRequest::Mode::Verify:
         return verifyListing(request, output);

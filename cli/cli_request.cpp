@@ -29,9 +29,11 @@ CliParser::CliParser()
     , m_randomKey(option({"random-key"},
                          "Tire au hasard une clé de 20 lettres et chiffres, et l'affiche sur la sortie d'erreur."))
     , m_encoding(option({"encoding"},
-                        "Octets chiffrés et codage du fichier : windows-1252 (par défaut, chaînes Pascal 8 bits) "
-                        "ou utf-8 (Lazarus, programmes Free Pascal en UTF-8). Vaut aussi pour lire une liste "
-                        "avec --reload, --verify et --check-binary ; sans elle, une liste valide en UTF-8 "
+                        "Les chaînes du programme qui reçoit la liste : windows-1252 (par défaut, chaînes 8 bits "
+                        "Windows-1252 : Delphi jusqu'à 2007), utf-8 (chaînes 8 bits UTF-8 : Lazarus, Free Pascal) "
+                        "ou unicode (chaînes 16 bits Unicode : Delphi 2009 et après, Free Pascal en mode "
+                        "delphiunicode ; clé et constantes en tableaux d'octets UTF-8). Vaut aussi pour lire une "
+                        "liste avec --reload, --verify et --check-binary ; sans elle, une liste valide en UTF-8 "
                         "est lue en UTF-8, toute autre en windows-1252.",
                         "CODAGE"))
     , m_messagesFile(option({"messages-file"},
@@ -106,11 +108,11 @@ CliRequest CliParser::parse(const QStringList &arguments)
     request.program = m_parser.value(m_checkBinary);
     request.listingPath = m_parser.isSet(m_output) ? m_parser.value(m_output) : ombrelis::CodeFileName;
     if (m_parser.isSet(m_encoding)) {
-        const std::optional<ombrelis::TextEncoding> encoding = ombrelis::encodingFromName(m_parser.value(m_encoding));
-        if (!encoding) {
-            refuse(QStringLiteral("codage inconnu « %1 » : windows-1252 ou utf-8").arg(m_parser.value(m_encoding)));
+        request.strings = ombrelis::programStringsFromName(m_parser.value(m_encoding));
+        if (!request.strings) {
+            refuse(QStringLiteral("codage inconnu « %1 » : windows-1252, utf-8 ou unicode")
+                       .arg(m_parser.value(m_encoding)));
         }
-        request.encoding = *encoding;
     }
     refuseIncompatible(request);
     if (request.mode == CliRequest::Mode::Verify && !request.messages.isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/key_source.h"
-#include "core/text_encoding.h"
+#include "core/program_strings.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -17,9 +17,9 @@ struct CliRequest
 
     Mode mode = Mode::Write;
     QString listingPath;       // the listing written or read
-    // As asked; unset, a listing is written in Windows-1252 and read in the
-    // encoding its bytes read best in.
-    std::optional<ombrelis::TextEncoding> encoding;
+    // As asked; unset, a listing is written for 8-bit Windows-1252 strings
+    // and read in the encoding its bytes read best in.
+    std::optional<ombrelis::ProgramStrings> strings;
     KeySource key;
     QStringList messages;      // positional messages, slot 1 first
     std::optional<QString> messagesFile;

@@ -11,7 +11,7 @@ namespace ombrelis {
 
 QByteArray writeListing(const ListingInput &input, const QString &path)
 {
-    const QByteArray bytes = codeListing(input.cle, input.entries);
+    const QByteArray bytes = codeListing(input);
     // A listing is useful only if it can be read back and verified.
     if (bytes.size() > MaxListingBytes) {
         throw Failure(Failure::Kind::RefusedInput,
@@ -23,9 +23,9 @@ QByteArray writeListing(const ListingInput &input, const QString &path)
     return bytes;
 }
 
-QByteArray WriteCodeFile(const QString &cle, const MessageSlots &messages, const QString &path, TextEncoding encoding)
+QByteArray WriteCodeFile(const QString &cle, const MessageSlots &messages, const QString &path, ProgramStrings strings)
 {
-    return writeListing(checkedListingInput(cle, slotMessages(messages), encoding), path);
+    return writeListing(checkedListingInput(cle, slotMessages(messages), strings), path);
 }
 
 QByteArray readListingFile(const QString &path)

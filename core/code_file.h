@@ -22,7 +22,7 @@ QByteArray writeListing(const ListingInput &input, const QString &path);
 // Writes the listing for the key and the numbered message slots, after
 // checking them (a RefusedInput Failure writes nothing).
 QByteArray WriteCodeFile(const QString &cle, const MessageSlots &messages, const QString &path = CodeFileName,
-                         TextEncoding encoding = TextEncoding::Windows1252);
+                         ProgramStrings strings = ProgramStrings::Windows1252);
 
 // The bytes of the listing file at path. Throws an InputOutput Failure when
 // it cannot be opened or read, a TooLarge one when it is over the bound.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/program_strings.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -17,9 +19,20 @@ struct ListingEntry
     QByteArray plain;
 };
 
-// The bytes of a code listing: "CONST", the key line, then for every entry
-// its comment line and its enciphered constant, each line ended by CR LF.
+// What a listing is made of, as the bytes of its encoding, for a program
+// that holds the strings given.
+struct ListingInput
+{
+    ProgramStrings strings = ProgramStrings::Windows1252;
+    QByteArray cle;
+    QList<ListingEntry> entries;
+};
+
+// The bytes of a code listing: "CONST", the key, then for every entry its
+// comment line and its enciphered constant, each line ended by CR LF. For
+// 8-bit strings the key and the constants are string constants; for 16-bit
+// strings they are byte arrays, wrapped to stay within 100 columns.
 // Inputs must already have been checked by the caller.
-QByteArray codeListing(const QByteArray &cle, const QList<ListingEntry> &entries);
+QByteArray codeListing(const ListingInput &input);
 
 } // namespace ombrelis

@@ -2,7 +2,12 @@
 
 namespace ombrelis {
 
-QStringList DecoderLines()
+namespace {
+
+// For 8-bit strings. The difference of the bytes is negative whenever the
+// enciphering went past 255: "AND $FF" brings it back to a byte, so that
+// Chr() stays in range when the program is built with range checks.
+QStringList stringDecoder()
 {
     return {
         QStringLiteral("Function decode(ch_cle, ch_entree : STRING) : String;"),
@@ -15,7 +20,7 @@ QStringList DecoderLines()
         QStringLiteral("  i := 1;"),
         QStringLiteral("  ch_sortie := '';"),
         QStringLiteral("  REPEAT"),
-        QStringLiteral("    ch_sortie := ch_sortie + Chr(Ord(ch_entree[j]) - Ord(ch_cle[i]) - long);"),
+        QStringLiteral("    ch_sortie := ch_sortie + Chr((Ord(ch_entree[j]) - Ord(ch_cle[i]) - long) AND $FF);"),
         QStringLiteral("    Inc(j);"),
         QStringLiteral("    Inc(i);"),
         QStringLiteral("    IF i > Length(ch_cle) THEN i := 1;"),
@@ -23,6 +28,43 @@ QStringList DecoderLines()
         QStringLiteral("  result := ch_sortie;"),
         QStringLiteral("END;"),
     };
+}
+
+// For byte arrays of UTF-8. Where String is 16-bit (UNICODE is defined by
+// Delphi 2009 and later and by Free Pascal's unicodestrings), the bytes are
+// read as UTF-8; where it is 8-bit, they are given as they are, the UTF-8
+// that Lazarus and Free Pascal strings hold.
+QStringList byteArrayDecoder()
+{
+    return {
+        QStringLiteral("Function decode(const ch_cle, ch_entree : array of Byte) : String;"),
+        QStringLiteral("VAR"),
+        QStringLiteral("  long, i, j : Integer;"),
+        QStringLiteral("  ch_sortie : RawByteString;"),
+        QStringLiteral("BEGIN"),
+        QStringLiteral("  long := Length(ch_cle) DIV 2;"),
+        QStringLiteral("  SetLength(ch_sortie, Length(ch_entree));"),
+        QStringLiteral("  i := 0;"),
+        QStringLiteral("  FOR j := 0 TO High(ch_entree) DO"),
+        QStringLiteral("  BEGIN"),
+        QStringLiteral("    ch_sortie[j + 1] := AnsiChar((ch_entree[j] - ch_cle[i] - long) AND $FF);"),
+        QStringLiteral("    Inc(i);"),
+        QStringLiteral("    IF i > High(ch_cle) THEN i := 0;"),
+        QStringLiteral("  END;"),
+        QStringLiteral("  {$IFDEF UNICODE}"),
+        QStringLiteral("  result := UTF8ToString(ch_sortie);"),
+        QStringLiteral("  {$ELSE}"),
+        QStringLiteral("  result := ch_sortie;"),
+        QStringLiteral("  {$ENDIF}"),
+        QStringLiteral("END;"),
+    };
+}
+
+} // namespace
+
+QStringList DecoderLines(ProgramStrings strings)
+{
+    return strings == ProgramStrings::Unicode ? byteArrayDecoder() : stringDecoder();
 }
 
 } // namespace ombrelis

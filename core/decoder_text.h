@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/program_strings.h"
+
 #include <QStringList>
 
 namespace ombrelis {
 
-// The Pascal source of decode(), shown after a listing on request so that a
-// program built from the listing can recover its texts. It must stay the
-// exact counterpart of ombrelis::decode().
-QStringList DecoderLines();
+// The Pascal source of decode() for a program that holds the strings given,
+// shown after a listing on request so that the program can recover its
+// texts. Each must stay the exact counterpart of ombrelis::encode(), and
+// compile under range and overflow checks.
+QStringList DecoderLines(ProgramStrings strings);
 
 } // namespace ombrelis

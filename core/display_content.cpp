@@ -8,25 +8,25 @@ namespace {
 
 // The display is made from the bytes this save wrote, never from the file
 // read back, which another process may have replaced in between.
-QStringList savedDisplay(const QByteArray &written, bool ajouteDecrypte, TextEncoding encoding)
+QStringList savedDisplay(const QByteArray &written, bool ajouteDecrypte, ProgramStrings strings)
 {
-    QStringList display = listingLines(written, encoding) << QString();
+    QStringList display = listingLines(written, textEncoding(strings)) << QString();
     if (ajouteDecrypte)
-        display += DecoderLines();
+        display += DecoderLines(strings);
     return display;
 }
 
 } // namespace
 
-QStringList saveAndShow(const ListingInput &input, bool ajouteDecrypte, const QString &path, TextEncoding encoding)
+QStringList saveAndShow(const ListingInput &input, bool ajouteDecrypte, const QString &path)
 {
-    return savedDisplay(writeListing(input, path), ajouteDecrypte, encoding);
+    return savedDisplay(writeListing(input, path), ajouteDecrypte, input.strings);
 }
 
 QStringList saveAndShow(const QString &cle, const MessageSlots &messages, bool ajouteDecrypte, const QString &path,
-                        TextEncoding encoding)
+                        ProgramStrings strings)
 {
-    return savedDisplay(WriteCodeFile(cle, messages, path, encoding), ajouteDecrypte, encoding);
+    return savedDisplay(WriteCodeFile(cle, messages, path, strings), ajouteDecrypte, strings);
 }
 
 QStringList reloadDisplay(const QString &path, std::optional<TextEncoding> encoding)

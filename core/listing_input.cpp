@@ -44,6 +44,17 @@ QByteArray checkedMessage(const PlainMessage &message, TextEncoding encoding)
     refuse(QStringLiteral("%1 dépasse %2 caractères").arg(message.label).arg(MaxMessageBytes));
 }
 
+QByteArray checkedKey(const QString &cle, TextEncoding encoding)
+{
+    const QString label = QStringLiteral("La clé");
+    if (cle.isEmpty())
+        refuse(QStringLiteral("La clé est vide"));
+    if (cle.toUcs4().size() > MaxKeyCharacters)
+        refuse(QStringLiteral("La clé dépasse %1 caractères").arg(MaxKeyCharacters));
+    refuseBreaksAndControls(cle, label);
+    return encodeText(cle, encoding, label);
+}
+
 } // namespace
 
 QList<PlainMessage> slotMessages(const MessageSlots &messages)
@@ -56,20 +67,10 @@ QList<PlainMessage> slotMessages(const MessageSlots &messages)
     return plain;
 }
 
-QByteArray checkedKey(const QString &cle, TextEncoding encoding)
+ListingInput checkedListingInput(const QString &cle, const QList<PlainMessage> &messages, ProgramStrings strings)
 {
-    const QString label = QStringLiteral("La clé");
-    if (cle.isEmpty())
-        refuse(QStringLiteral("La clé est vide"));
-    if (cle.toUcs4().size() > MaxKeyCharacters)
-        refuse(QStringLiteral("La clé dépasse %1 caractères").arg(MaxKeyCharacters));
-    refuseBreaksAndControls(cle, label);
-    return encodeText(cle, encoding, label);
-}
-
-ListingInput checkedListingInput(const QString &cle, const QList<PlainMessage> &messages, TextEncoding encoding)
-{
-    ListingInput input{checkedKey(cle, encoding), {}};
+    const TextEncoding encoding = textEncoding(strings);
+    ListingInput input{strings, checkedKey(cle, encoding), {}};
     for (const PlainMessage &message : messages)
         input.entries.append({message.name.toLatin1(), checkedMessage(message, encoding)});
     return input;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/code_listing.h"
-#include "core/text_encoding.h"
+#include "core/program_strings.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,20 +22,11 @@ struct PlainMessage
 using MessageSlots = QStringList;
 QList<PlainMessage> slotMessages(const MessageSlots &messages);
 
-// What a listing is made of, as the bytes of its encoding.
-struct ListingInput
-{
-    QByteArray cle;
-    QList<ListingEntry> entries;
-};
-
-// Converts the key and the messages to the listing's bytes, refusing with a
-// RefusedInput Failure what a listing could not carry faithfully: an empty
-// key or one over 20 characters, a message over 254 bytes, a line break or a
-// control character other than tab, a character the encoding lacks.
-ListingInput checkedListingInput(const QString &cle, const QList<PlainMessage> &messages, TextEncoding encoding);
-
-// The key alone, under the same rules.
-QByteArray checkedKey(const QString &cle, TextEncoding encoding);
+// Converts the key and the messages to the bytes the program's strings
+// take, refusing with a RefusedInput Failure what a listing could not carry
+// faithfully: an empty key or one over 20 characters, a message over 254
+// bytes, a line break or a control character other than tab, a character
+// the encoding lacks.
+ListingInput checkedListingInput(const QString &cle, const QList<PlainMessage> &messages, ProgramStrings strings);
 
 } // namespace ombrelis

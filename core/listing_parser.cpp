@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace ombrelis {
 
 namespace {
@@ -21,16 +23,45 @@ std::optional<QByteArray> constantValue(const QByteArray &literal)
     return std::nullopt;
 }
 
+[[noreturn]] void refuse(int line, const QString &reason)
+{
+    throw Failure(Failure::Kind::NotAListing, reason, line);
+}
+
+// A byte array's values, "162, 163" or "$A2, $A3", checked against the
+// bounds it declares.
+QByteArray byteArrayValues(const QString &name, const QString &low, const QString &high, const QString &values,
+                           int line)
+{
+    QByteArray bytes;
+    for (const QString &word : values.split(u',')) {
+        const QString value = word.trimmed();
+        bool ok = false;
+        const uint number = value.startsWith(u'$') ? value.mid(1).toUInt(&ok, 16) : value.toUInt(&ok, 10);
+        if (!ok || value.startsWith(u'+'))
+            refuse(line, QStringLiteral("la valeur « %1 » de %2 n'est pas un nombre").arg(value, name));
+        if (number > 255)
+            refuse(line, QStringLiteral("la valeur %1 de %2 n'est pas un octet (0 à 255)").arg(value, name));
+        bytes += char(number);
+    }
+    bool lowOk = false;
+    bool highOk = false;
+    const qint64 declared = high.toLongLong(&highOk) - low.toLongLong(&lowOk) + 1;
+    if (!lowOk || !highOk || declared != bytes.size()) {
+        refuse(line, QStringLiteral("%1 déclare %2 valeur(s) (array[%3..%4]) et en donne %5")
+                         .arg(name)
+                         .arg(lowOk && highOk ? std::max<qint64>(declared, 0) : 0)
+                         .arg(low, high)
+                         .arg(bytes.size()));
+    }
+    return bytes;
+}
+
 struct LineParser
 {
     ParsedListing listing;
     bool sawConst = false;
     bool sawKey = false;
-
-    [[noreturn]] static void refuse(int line, const QString &reason)
-    {
-        throw Failure(Failure::Kind::NotAListing, reason, line);
-    }
 
     void parse(const QByteArray &raw, int line)
     {
@@ -38,6 +69,10 @@ struct LineParser
                                                 QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression commentLine(QStringLiteral("^//\\s*([A-Za-z_]\\w*)\\s*=\\s*'(.*)'$"));
         static const QRegularExpression constantLine(QStringLiteral("^_([A-Za-z_]\\w*)\\s*=\\s*(.*);$"));
+        static const QRegularExpression byteArray(
+            QStringLiteral("^(cle|_([A-Za-z_]\\w*))\\s*:\\s*array\\s*\\[\\s*(\\d+)\\s*\\.\\.\\s*(\\d+)\\s*\\]\\s*of\\s+byte\\s*="
+                           "\\s*\\((.*)\\)\\s*;$"),
+            QRegularExpression::CaseInsensitiveOption);
 
         // Latin-1 keeps each byte as one character, so offsets are byte offsets.
         const QString text = QString::fromLatin1(raw.trimmed());
@@ -49,8 +84,20 @@ struct LineParser
             sawConst = true;
             return;
         }
-        if (const auto match = keyLine.match(text); match.hasMatch())
-            return parseKey(match.captured(1).toLatin1(), line);
+        if (const auto match = keyLine.match(text); match.hasMatch()) {
+            const std::optional<QByteArray> value = constantValue(match.captured(1).toLatin1());
+            if (!value)
+                refuse(line, QStringLiteral("la clé n'est pas une chaîne lisible"));
+            return setKey(*value, ConstantForm::Strings, line);
+        }
+        if (const auto match = byteArray.match(text); match.hasMatch()) {
+            const bool isKey = match.captured(2).isEmpty();
+            const QString name = isKey ? QStringLiteral("la clé") : match.captured(1);
+            const QByteArray bytes = byteArrayValues(name, match.captured(3), match.captured(4), match.captured(5), line);
+            if (isKey)
+                return setKey(bytes, ConstantForm::ByteArrays, line);
+            return setConstant(match.captured(2), bytes, ConstantForm::ByteArrays, line);
+        }
         if (const auto match = commentLine.match(text); match.hasMatch()) {
             ParsedEntry &entry = entryFor(match.captured(1), line, QStringLiteral("commentaire"), &ParsedEntry::comment);
             entry.comment = match.captured(2).toLatin1();
@@ -60,22 +107,30 @@ struct LineParser
             const std::optional<QByteArray> value = constantValue(match.captured(2).toLatin1());
             if (!value || value->isEmpty())
                 refuse(line, QStringLiteral("la constante _%1 n'est pas une chaîne lisible").arg(match.captured(1)));
-            ParsedEntry &entry = entryFor(match.captured(1), line, QStringLiteral("constante"), &ParsedEntry::constant);
-            entry.constant = *value;
-            return;
+            return setConstant(match.captured(1), *value, ConstantForm::Strings, line);
         }
         refuse(line, QStringLiteral("ligne inattendue dans une liste de codes"));
     }
 
-    void parseKey(const QByteArray &literal, int line)
+    void setKey(const QByteArray &value, ConstantForm form, int line)
     {
         if (sawKey)
             refuse(line, QStringLiteral("la clé est déclarée deux fois"));
-        const std::optional<QByteArray> value = constantValue(literal);
-        if (!value)
-            refuse(line, QStringLiteral("la clé n'est pas une chaîne lisible"));
-        listing.cle = *value;
+        listing.cle = value;
+        listing.form = form;
         sawKey = true;
+    }
+
+    // decode() takes the key and the constants in one form.
+    void setConstant(const QString &name, const QByteArray &value, ConstantForm form, int line)
+    {
+        ParsedEntry &entry = entryFor(name, line, QStringLiteral("constante"), &ParsedEntry::constant);
+        if (form != listing.form) {
+            refuse(line, form == ConstantForm::ByteArrays
+                             ? QStringLiteral("la constante _%1 est un tableau d'octets, la clé une chaîne").arg(name)
+                             : QStringLiteral("la constante _%1 est une chaîne, la clé un tableau d'octets").arg(name));
+        }
+        entry.constant = value;
     }
 
     // The entry of that name, made on its first line; refuses a second
@@ -99,6 +154,26 @@ struct LineParser
     }
 };
 
+// The statements of a listing with the line each starts on: a line each,
+// but a declaration "name : …" that does not end on its first line goes on
+// to the line that ends with ";", as the byte arrays this tool writes do.
+QList<std::pair<QByteArray, int>> statements(const QList<QByteArray> &lines)
+{
+    static const QRegularExpression typedDeclaration(QStringLiteral("^\\s*(cle|_[A-Za-z_]\\w*)\\s*:"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+    QList<std::pair<QByteArray, int>> joined;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray statement = lines[i];
+        const int first = int(i + 1);
+        if (typedDeclaration.match(QString::fromLatin1(statement)).hasMatch()) {
+            while (!statement.trimmed().endsWith(';') && i + 1 < lines.size())
+                statement += ' ' + lines[++i];
+        }
+        joined.append({statement, first});
+    }
+    return joined;
+}
+
 } // namespace
 
 QString messageLabel(const QByteArray &name)
@@ -115,8 +190,8 @@ ParsedListing parseListing(const QByteArray &bytes)
     // An editor may have saved the listing with a byte order mark.
     const QByteArray bom("\xef\xbb\xbf");
     const QList<QByteArray> lines = splitLines(bytes.startsWith(bom) ? bytes.mid(bom.size()) : bytes);
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        parser.parse(lines[i], int(i + 1));
+    for (const auto &[statement, line] : statements(lines))
+        parser.parse(statement, line);
     if (!parser.sawConst)
         throw Failure(Failure::Kind::NotAListing, QStringLiteral("le fichier ne contient aucune liste de codes"));
     if (!parser.sawKey)

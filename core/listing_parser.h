@@ -18,17 +18,24 @@ struct ParsedEntry
     std::optional<QByteArray> constant;
 };
 
+// How a listing declares its key and constants: string constants for
+// programs with 8-bit strings, byte arrays for those with 16-bit strings.
+enum class ConstantForm { Strings, ByteArrays };
+
 // What a code listing declares, as bytes, entries in the order they appear.
 struct ParsedListing
 {
+    ConstantForm form = ConstantForm::Strings;
     QByteArray cle;
     QList<ParsedEntry> entries;
 };
 
 // Parses a listing as written by this tool (quoted runs with doubled
-// apostrophes and #n character constants), and also as older listings hold
-// it: raw bytes between the apostrophes, line ends excepted. Throws a
-// NotAListing Failure naming the line at fault (0: the file as a whole).
+// apostrophes and #n character constants, or byte arrays whose values may
+// go on over several lines), and also as older listings hold it: raw bytes
+// between the apostrophes, line ends excepted. The key and the constants
+// must share one form. Throws a NotAListing Failure naming the line at
+// fault (0: the file as a whole).
 ParsedListing parseListing(const QByteArray &bytes);
 
 // How reports name an entry: "Message 3" for a numbered slot, "Message

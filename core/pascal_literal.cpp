@@ -34,6 +34,27 @@ QByteArray pascalStringLiteral(const QByteArray &bytes)
     return literal;
 }
 
+QByteArray pascalByteArrayDeclaration(const QByteArray &head, const QByteArray &bytes, const QByteArray &lineEnd)
+{
+    Q_ASSERT(!bytes.isEmpty());
+    const QByteArray continuation(6, ' ');
+    QByteArray declaration;
+    QByteArray line = head + " : array[0.." + QByteArray::number(bytes.size() - 1) + "] of Byte = (";
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const QByteArray value = QByteArray::number(quint8(bytes[i]));
+        if (i == 0) {
+            line += value;
+        } else if (line.size() + 2 + value.size() + 2 <= MaxDeclarationColumns) {
+            // Room is kept for the "," or ");" that may end the line.
+            line += ", " + value;
+        } else {
+            declaration += line + ',' + lineEnd;
+            line = continuation + value;
+        }
+    }
+    return declaration + line + ");";
+}
+
 namespace {
 
 // Reads the quoted run starting at literal[i] (an apostrophe) into bytes;

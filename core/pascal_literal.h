@@ -17,6 +17,16 @@ bool isPlainAsciiByte(quint8 byte);
 // Example: "ab\rcd" gives 'ab'#13'cd'.
 QByteArray pascalStringLiteral(const QByteArray &bytes);
 
+// Lines of byte-array declarations stay within this many columns.
+constexpr qsizetype MaxDeclarationColumns = 100;
+
+// Declares a typed constant that holds bytes: "head : array[0..n] of
+// Byte = (v0, v1, …);", with head the indented name. Values go on as many
+// lines as needed to stay within MaxDeclarationColumns, each line after the
+// first indented by six spaces and every line but the last ended by
+// lineEnd. bytes must not be empty.
+QByteArray pascalByteArrayDeclaration(const QByteArray &head, const QByteArray &bytes, const QByteArray &lineEnd);
+
 // The bytes of one Pascal string constant, "'ab'#13'cd'" giving "ab\rcd";
 // nothing when the text is not such a constant. Quoted runs are read byte
 // for byte, whatever their bytes.

@@ -44,20 +44,6 @@ bool inWindows1252(char32_t codePoint)
 
 } // namespace
 
-QString encodingName(TextEncoding encoding)
-{
-    return encoding == TextEncoding::Utf8 ? QStringLiteral("utf-8") : QStringLiteral("windows-1252");
-}
-
-std::optional<TextEncoding> encodingFromName(const QString &name)
-{
-    for (const TextEncoding encoding : {TextEncoding::Windows1252, TextEncoding::Utf8}) {
-        if (name.compare(encodingName(encoding), Qt::CaseInsensitive) == 0)
-            return encoding;
-    }
-    return std::nullopt;
-}
-
 QString decodeText(const QByteArray &bytes, TextEncoding encoding)
 {
     // A U+FEFF the text holds is a character of it, not a byte order mark.

@@ -3,17 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 namespace ombrelis {
 
-// The bytes a listing's texts are enciphered as and its file is written in:
-// Windows-1252 for 8-bit Pascal strings, UTF-8 for Lazarus and UTF-8 programs.
+// The bytes a listing's texts are enciphered as and its file is written in.
 enum class TextEncoding { Windows1252, Utf8 };
-
-// "windows-1252" or "utf-8", as the command line names them.
-QString encodingName(TextEncoding encoding);
-std::optional<TextEncoding> encodingFromName(const QString &name);
 
 QString decodeText(const QByteArray &bytes, TextEncoding encoding);
 

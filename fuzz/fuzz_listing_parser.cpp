@@ -1,6 +1,6 @@
 // The listing parser of --verify, from any bytes; and the property that a
 // listing this tool writes always parses and verifies, whatever the key and
-// messages (taken from the input) hold, in either encoding.
+// messages (taken from the input) hold, for every kind of program strings.
 #include "core/code_listing.h"
 #include "core/failure.h"
 #include "core/listing_input.h"
@@ -25,9 +25,10 @@ void parseAnything(const QByteArray &bytes)
 }
 
 // The input split at byte 0xFF into a key and message slots, each read as
-// Latin-1 text for a Windows-1252 listing and as UTF-8 for a UTF-8 one.
-void writtenListingVerifies(const QByteArray &bytes, ombrelis::TextEncoding encoding)
+// Latin-1 text for a Windows-1252 listing and as UTF-8 for the others.
+void writtenListingVerifies(const QByteArray &bytes, ombrelis::ProgramStrings strings)
 {
+    const ombrelis::TextEncoding encoding = ombrelis::textEncoding(strings);
     const QList<QByteArray> parts = bytes.split('\xff');
     const auto text = [&](const QByteArray &part) {
         return encoding == ombrelis::TextEncoding::Utf8 ? QString::fromUtf8(part) : QString::fromLatin1(part);
@@ -37,11 +38,11 @@ void writtenListingVerifies(const QByteArray &bytes, ombrelis::TextEncoding enco
         messages << text(parts[i]);
     ombrelis::ListingInput input;
     try {
-        input = ombrelis::checkedListingInput(text(parts.value(0)), ombrelis::slotMessages(messages), encoding);
+        input = ombrelis::checkedListingInput(text(parts.value(0)), ombrelis::slotMessages(messages), strings);
     } catch (const ombrelis::Failure &) {
         return; // input the listing refuses
     }
-    const ombrelis::ParsedListing parsed = ombrelis::parseListing(ombrelis::codeListing(input.cle, input.entries));
+    const ombrelis::ParsedListing parsed = ombrelis::parseListing(ombrelis::codeListing(input));
     check(parsed.cle == input.cle);
     check(parsed.entries.size() == input.entries.size());
     for (qsizetype i = 0; i < parsed.entries.size(); ++i)
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     parseAnything(bytes);
-    writtenListingVerifies(bytes, ombrelis::TextEncoding::Windows1252);
-    writtenListingVerifies(bytes, ombrelis::TextEncoding::Utf8);
+    for (const ombrelis::ProgramStrings strings : ombrelis::AllProgramStrings)
+        writtenListingVerifies(bytes, strings);
     return 0;
 }

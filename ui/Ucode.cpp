@@ -6,15 +6,21 @@
 #include "core/decoder_text.h"
 #include "core/display_content.h"
 #include "core/failure.h"
+#include "core/listing_input.h"
 #include "core/text_encoding.h"
 #include "ui/anchors.h"
 #include "ui/button_glyphs.h"
 #include "ui/error_display.h"
 #include "ui/form_placement.h"
+#include "settings/listing_choice.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -28,6 +34,23 @@ const QByteArray Label2Code = QByteArrayLiteral("\xb1\x65\x68\x78\x64");
 
 // What the window says of a listing too large to reload, in its display's terms.
 const QString MemoTooSmall = QStringLiteral("Le texte dépasse la capacité du mémo");
+
+// Who writes programs that hold such strings, as the window's choice says it.
+QString toolsHolding(ombrelis::ProgramStrings strings)
+{
+    switch (strings) {
+    case ombrelis::ProgramStrings::Windows1252: return QStringLiteral("Delphi jusqu'à 2007");
+    case ombrelis::ProgramStrings::Utf8: return QStringLiteral("Lazarus, Free Pascal");
+    case ombrelis::ProgramStrings::Unicode: break;
+    }
+    return QStringLiteral("Delphi 2009 et après");
+}
+
+int choiceIndex(ombrelis::ProgramStrings strings)
+{
+    const auto &all = ombrelis::AllProgramStrings;
+    return int(std::find(std::begin(all), std::end(all), strings) - std::begin(all));
+}
 
 QFont designFont(const QString &family, int pixelSize)
 {
@@ -46,8 +69,9 @@ TCodeForm::TCodeForm(QWidget *parent)
     ui->setupUi(this);
     FormPlacement1->setObjectName(QStringLiteral("FormPlacement1"));
     // The decoder text has one source, the core; the hidden list only holds it.
-    ui->ListBox1->addItems(ombrelis::DecoderLines());
+    ui->ListBox1->addItems(ombrelis::DecoderLines(Chaines));
     ui->ListBox1->hide();
+    offerProgramStrings();
     applyDesignLook();
     anchorControls();
     connectHandlers();
@@ -77,6 +101,17 @@ void TCodeForm::applyDesignLook()
     ui->BitBtn2->setIcon(closeGlyph());
 }
 
+// The choices in the order of AllProgramStrings: an item's index is its
+// place there.
+void TCodeForm::offerProgramStrings()
+{
+    for (const ombrelis::ProgramStrings strings : ombrelis::AllProgramStrings) {
+        QString title = ombrelis::programStringsTitle(strings);
+        title[0] = title[0].toUpper();
+        ui->ComboBox1->addItem(QStringLiteral("%1 (%2)").arg(title, toolsHolding(strings)));
+    }
+}
+
 void TCodeForm::anchorControls()
 {
     auto *anchors = new Anchors(this);
@@ -84,6 +119,8 @@ void TCodeForm::anchorControls()
     for (QWidget *edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5})
         anchors->anchor(edit, leftTopRight);
     anchors->anchor(ui->Memo1, leftTopRight | Qt::BottomEdge);
+    for (QWidget *control : std::initializer_list<QWidget *>{ui->Label3, ui->ComboBox1})
+        anchors->anchor(control, Qt::LeftEdge | Qt::BottomEdge);
     for (QWidget *control : std::initializer_list<QWidget *>{ui->BitBtn1, ui->Button1, ui->BitBtn3, ui->Label2, ui->BitBtn2})
         anchors->anchor(control, Qt::TopEdge | Qt::RightEdge);
 }
@@ -92,6 +129,12 @@ void TCodeForm::connectHandlers()
 {
     connect(ui->ECle, &QLineEdit::textChanged, this, &TCodeForm::ECleChange);
     connect(ui->CheckBox1, &QCheckBox::toggled, this, &TCodeForm::CheckBox1Click);
+    connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, &TCodeForm::ComboBox1Change);
+    connect(FormPlacement1, &FormPlacement::restoring, this, [this](const IniFile &ini) {
+        ui->ComboBox1->setCurrentIndex(choiceIndex(storedProgramStrings(ini)));
+    });
+    connect(FormPlacement1, &FormPlacement::saving, this,
+            [this](IniFile &ini) { storeProgramStrings(ini, Chaines); });
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TCodeForm::BitBtn1Click);
     connect(ui->Button1, &QPushButton::clicked, this, &TCodeForm::Button1Click);
     connect(ui->BitBtn3, &QPushButton::clicked, this, &TCodeForm::BitBtn3Click);
@@ -175,12 +218,22 @@ void TCodeForm::CheckBox1Click(bool checked)
     clearDisplay();
 }
 
+void TCodeForm::ComboBox1Change(int index)
+{
+    if (index < 0)
+        return;
+    Chaines = ombrelis::AllProgramStrings[index];
+    clearDisplay();
+}
+
 void TCodeForm::BitBtn1Click()
 {
     const ombrelis::MessageSlots messages{ui->Edit1->text(), ui->Edit2->text(), ui->Edit3->text(),
                                           ui->Edit4->text(), ui->Edit5->text()};
     try {
-        showDisplay(ombrelis::saveAndShow(Cle, messages, AjouteDecrypte));
+        const ombrelis::ListingInput input =
+            ombrelis::checkedListingInput(Cle, ombrelis::slotMessages(messages), Chaines);
+        showDisplay(ombrelis::saveAndShow(input, AjouteDecrypte, ombrelis::CodeFileName));
         ui->Button1->setEnabled(true);
     } catch (const ombrelis::Failure &failure) {
         showFailure(failure.message());

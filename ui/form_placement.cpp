@@ -60,6 +60,7 @@ void FormPlacement::restore()
             placed = restorePlace(ini);
             restoreState(ini);
         }
+        emit restoring(ini);
     } catch (const ombrelis::Failure &error) {
         showFailure(error.message());
     }
@@ -129,6 +130,7 @@ void FormPlacement::write(bool destroying)
         set(QStringLiteral("NormPos") + suffix, normPos);
         set(QStringLiteral("NormPos"), normPos);
         set(QStringLiteral("Visible"), QString::number(destroying ? Visibility::Visible : Visibility::Hidden));
+        emit saving(ini);
         ini.save(m_iniFileName);
     } catch (const ombrelis::Failure &error) {
         showFailure(error.message());

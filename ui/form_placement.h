@@ -14,6 +14,8 @@ class QWidget;
 // closes, or when it is destroyed without having been closed.
 class FormPlacement : public QObject
 {
+    Q_OBJECT
+
 public:
     static constexpr int FormVersion = 0;
 
@@ -23,6 +25,12 @@ public:
     static QString defaultIniFileName();
 
     void save();
+
+signals:
+    // Other settings of the window, kept in the same file: read when the
+    // place is restored, and written with it.
+    void restoring(const IniFile &ini);
+    void saving(IniFile &ini);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

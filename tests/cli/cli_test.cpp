@@ -60,7 +60,7 @@ TEST(Cli, AddsTheDecoderTextOnRequestAndWritesWhereAsked)
     TemporaryWorkDir dir;
     const CliRun run = runCli({"--decoder", "-o", "out.pas", "-k", "A", "ab"});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, displayAB + ombrelis::DecoderLines().join('\n') + '\n');
+    EXPECT_EQ(run.out, displayAB + ombrelis::DecoderLines(ombrelis::ProgramStrings::Windows1252).join('\n') + '\n');
     EXPECT_EQ(readBytes("out.pas"), listingAB);
     EXPECT_FALSE(QFile::exists("CODE.DTA"));
 }
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"utf8 message too long", {"-k", "a", "--encoding", "utf-8", QString(127, u'é') + u'x'}, 2,
                     "Le message 1 dépasse 254 octets en UTF-8"},
         FailureCase{"unknown encoding", {"-k", "a", "--encoding", "latin9", "m"}, 2,
-                    "codage inconnu « latin9 » : windows-1252 ou utf-8"},
+                    "codage inconnu « latin9 » : windows-1252, utf-8 ou unicode"},
         FailureCase{"key with a control character", {"-k", "a\u0001", "m"}, 2,
                     "La clé contient un caractère de contrôle (U+0001)"},
         FailureCase{"reload with a key", {"--reload", "-k", "a"}, 2, "--reload ne prend ni clé ni message"},

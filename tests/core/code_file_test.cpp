@@ -55,7 +55,7 @@ TEST(WriteCodeFile, WritesUtf8ListingsInUtf8WithTheSameAsciiConstants)
 {
     TemporaryWorkDir dir;
     // "é" is C3 A9 in UTF-8; under key "A" (65) they become 4 and 234.
-    WriteCodeFile("A", {QStringLiteral("é")}, ombrelis::CodeFileName, TextEncoding::Utf8);
+    WriteCodeFile("A", {QStringLiteral("é")}, ombrelis::CodeFileName, ombrelis::ProgramStrings::Utf8);
     EXPECT_EQ(readBytes("CODE.DTA"), QByteArray("CONST\r\n   cle = 'A';\r\n  // mess1 = '\xc3\xa9'\r\n"
                                                 "    _mess1 = #4#234;\r\n"));
 }

@@ -22,7 +22,7 @@ TEST(DisplayContent, SaveAndShowGivesTheListingWrittenAndOneEmptyLine)
 TEST(DisplayContent, TheDecoderTextFollowsOnlyWhenAskedAndNeverOnReload)
 {
     TemporaryWorkDir dir;
-    EXPECT_EQ(saveAndShow(golden::cle, {golden::message}, true), golden::display + ombrelis::DecoderLines());
+    EXPECT_EQ(saveAndShow(golden::cle, {golden::message}, true), golden::display + ombrelis::DecoderLines(ombrelis::ProgramStrings::Windows1252));
     EXPECT_EQ(reloadDisplay(), golden::display);
     EXPECT_EQ(readBytes("CODE.DTA").count("decode"), 0);
 }
@@ -37,7 +37,7 @@ TEST(DisplayContent, AUtf8ListingShowsItsTextsReadably)
 {
     TemporaryWorkDir dir;
     const QStringList shown = saveAndShow("A", {QStringLiteral("Ελλάδα")}, false, ombrelis::CodeFileName,
-                                          ombrelis::TextEncoding::Utf8);
+                                          ombrelis::ProgramStrings::Utf8);
     EXPECT_EQ(shown.value(2), QStringLiteral("  // mess1 = 'Ελλάδα'"));
     EXPECT_EQ(reloadDisplay(), shown);
 }
@@ -48,12 +48,24 @@ TEST(DisplayContent, AFailedReloadReportsTheMissingFile)
     EXPECT_EQ(failureOf([] { reloadDisplay(); }), "Impossible d'ouvrir le fichier CODE.DTA");
 }
 
-TEST(DecoderText, HasTheSeventeenLinesOfThePascalDecoder)
+TEST(DisplayContent, ShowsTheDecoderOfTheListingsStrings)
 {
-    const QStringList lines = ombrelis::DecoderLines();
+    TemporaryWorkDir dir;
+    const QStringList shown = saveAndShow("A", {"ab"}, true, ombrelis::CodeFileName, ombrelis::ProgramStrings::Unicode);
+    EXPECT_EQ(shown.mid(0, 4), (QStringList{"CONST", "   cle : array[0..0] of Byte = (65);", "  // mess1 = 'ab'",
+                                            "    _mess1 : array[0..1] of Byte = (162, 163);"}));
+    EXPECT_EQ(shown.mid(5), ombrelis::DecoderLines(ombrelis::ProgramStrings::Unicode));
+}
+
+// Both 8-bit forms share the seventeen lines; the difference of the bytes
+// is brought back to a byte, so that Chr() passes range checks.
+TEST(DecoderText, EightBitStringsShareTheSeventeenLinesOfThePascalDecoder)
+{
+    const QStringList lines = ombrelis::DecoderLines(ombrelis::ProgramStrings::Windows1252);
+    EXPECT_EQ(ombrelis::DecoderLines(ombrelis::ProgramStrings::Utf8), lines);
     ASSERT_EQ(lines.size(), 17);
     EXPECT_EQ(lines.first(), "Function decode(ch_cle, ch_entree : STRING) : String;");
-    EXPECT_EQ(lines[10], "    ch_sortie := ch_sortie + Chr(Ord(ch_entree[j]) - Ord(ch_cle[i]) - long);");
+    EXPECT_EQ(lines[10], "    ch_sortie := ch_sortie + Chr((Ord(ch_entree[j]) - Ord(ch_cle[i]) - long) AND $FF);");
     EXPECT_EQ(lines.last(), "END;");
 }
 

@@ -7,14 +7,14 @@
 
 using ombrelis::Failure;
 using ombrelis::MessageSlots;
-using ombrelis::TextEncoding;
+using ombrelis::ProgramStrings;
 
 namespace {
 
 using ::PrintTo;
 
-constexpr auto Ansi = TextEncoding::Windows1252;
-constexpr auto Utf8 = TextEncoding::Utf8;
+constexpr auto Ansi = ProgramStrings::Windows1252;
+constexpr auto Utf8 = ProgramStrings::Utf8;
 
 struct RefusalCase
 {
@@ -22,7 +22,7 @@ struct RefusalCase
     QString cle;
     MessageSlots messages;
     QString error;
-    TextEncoding encoding = Ansi;
+    ProgramStrings strings = Ansi;
 };
 
 class RefusedInput : public testing::TestWithParam<RefusalCase>
@@ -33,7 +33,7 @@ TEST_P(RefusedInput, IsRefusedWithAFrenchMessage)
 {
     const RefusalCase &c = GetParam();
     try {
-        ombrelis::checkedListingInput(c.cle, ombrelis::slotMessages(c.messages), c.encoding);
+        ombrelis::checkedListingInput(c.cle, ombrelis::slotMessages(c.messages), c.strings);
         FAIL() << "accepted " << c.what;
     } catch (const Failure &failure) {
         EXPECT_EQ(failure.kind(), Failure::Kind::RefusedInput);

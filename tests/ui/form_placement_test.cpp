@@ -54,9 +54,12 @@ QByteArray settings(const QString &text)
     return QString(text).replace("%S", suffix()).replace("%P", QString::number(pixelsPerInch())).toLatin1();
 }
 
+// The window's design size, which is also its smallest.
+const QSize designSize(602, 406);
+
 QRect centred()
 {
-    QRect rect(0, 0, 602, 378);
+    QRect rect(QPoint(0, 0), designSize);
     rect.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
     return rect;
 }
@@ -65,7 +68,8 @@ QRect centred()
 QRect broughtBackToTheCorner()
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    return QRect(available.right() + 1 - 602, available.bottom() + 1 - 378, 602, 378);
+    return QRect(QPoint(available.right() + 1 - designSize.width(), available.bottom() + 1 - designSize.height()),
+                 designSize);
 }
 
 } // namespace
@@ -89,29 +93,30 @@ private slots:
             ShownForm shown;
             QCOMPARE(QFileInfo(FormPlacement::defaultIniFileName()).fileName(),
                      QStringLiteral("form_placement_test.INI"));
-            shown.form().setGeometry(30, 40, 650, 400);
+            shown.form().setGeometry(30, 40, 650, 420);
             shown.form().close();
             written = readBytes(FormPlacement::defaultIniFileName());
             QCOMPARE(written, settings("[TCodeForm]\nFormVersion=0\nFlags=0\nShowCmd=1\nPixelsPerInch=%P\n"
                                        "MinMaxPos%S=-1,-1,-1,-1\nMinMaxPos=-1,-1,-1,-1\n"
-                                       "NormPos%S=30,40,680,440\nNormPos=30,40,680,440\nVisible=0\n"));
+                                       "NormPos%S=30,40,680,460\nNormPos=30,40,680,460\nVisible=0\n"
+                                       "\n[Listing]\nEncoding=windows-1252\n"));
             // Destroying the window once it was closed saves nothing more.
-            shown.form().setGeometry(1, 2, 650, 400);
+            shown.form().setGeometry(1, 2, 650, 420);
             shown.destroyForm();
             QCOMPARE(readBytes(FormPlacement::defaultIniFileName()), written);
         }
         ShownForm nextRun(written);
-        QCOMPARE(nextRun.form().geometry(), QRect(30, 40, 650, 400));
+        QCOMPARE(nextRun.form().geometry(), QRect(30, 40, 650, 420));
     }
 
     void aWindowDestroyedWithoutClosingIsSavedAsVisible()
     {
         ShownForm shown(settings("[Autre]\nCle=valeur\n"));
-        shown.form().setGeometry(10, 20, 602, 378);
+        shown.form().setGeometry(QRect(QPoint(10, 20), designSize));
         shown.destroyForm();
         const QByteArray written = readBytes(FormPlacement::defaultIniFileName());
         QVERIFY(written.startsWith("[Autre]\nCle=valeur\n\n[TCodeForm]\n"));
-        QVERIFY(written.endsWith("NormPos=10,20,612,398\nVisible=1\n"));
+        QVERIFY(written.contains("NormPos=10,20,612,426\nVisible=1\n"));
     }
 
     void theWindowStateIsSavedWithTheSystemsNumbers_data()
@@ -140,7 +145,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QRect>("geometry");
         QTest::newRow("no settings") << "" << centred();
-        QTest::newRow("saved place") << "[QWidget]\nNormPos=50,60,652,438\n" << QRect(50, 60, 602, 378);
+        QTest::newRow("saved place") << "[QWidget]\nNormPos=50,60,652,466\n" << QRect(QPoint(50, 60), designSize);
     }
 
     void anyWindowIsCentredOrRestoredByItsPlacementAlone()
@@ -152,7 +157,7 @@ private slots:
         if (!file.isEmpty())
             writeBytes(FormPlacement::defaultIniFileName(), file.toLatin1());
         QWidget window;
-        window.resize(602, 378);
+        window.resize(designSize);
         new FormPlacement(&window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -176,8 +181,10 @@ private slots:
         QTest::newRow("left not before right") << "[TCodeForm]\nNormPos=500,60,500,498\n" << centred() << normal;
         QTest::newRow("bad numbers keep the design place") << "[TCodeForm]\nMinMaxPos=a\nNormPos=x,y,z\n"
                                                            << QRect() << normal;
-        QTest::newRow("off every screen") << "[TCodeForm]\nNormPos=9000,9000,9602,9378\n"
+        QTest::newRow("off every screen") << "[TCodeForm]\nNormPos=9000,9000,9602,9406\n"
                                           << broughtBackToTheCorner() << normal;
+        QTest::newRow("smaller than the smallest opens at the smallest") << "[TCodeForm]\nNormPos=50,60,652,438\n"
+                                                                         << QRect(QPoint(50, 60), designSize) << normal;
         QTest::newRow("minimised") << "[TCodeForm]\nShowCmd=2\n" << centred() << int(Qt::WindowMinimized);
         QTest::newRow("unknown show command") << "[TCodeForm]\nShowCmd=12\n" << centred() << normal;
         QTest::newRow("later version is still read") << "[TCodeForm]\nFormVersion=4\nNormPos=50,60,752,498\n"
@@ -196,7 +203,7 @@ private slots:
         if (geometry.isValid() && state == Qt::WindowNoState)
             QCOMPARE(shown.form().geometry(), geometry);
         if (!geometry.isValid() && state == Qt::WindowNoState) {
-            QCOMPARE(shown.form().size(), QSize(602, 378));
+            QCOMPARE(shown.form().size(), designSize);
             QVERIFY(shown.form().geometry() != centred()); // the saved place was taken, however bad
         }
         QVERIFY(available.intersects(shown.form().frameGeometry()));

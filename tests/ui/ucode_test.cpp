@@ -5,13 +5,17 @@
 #include "ui/shown_form.h"
 
 #include "core/decoder_text.h"
+#include "ui/form_placement.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
+
+Q_DECLARE_METATYPE(ombrelis::ProgramStrings)
 
 namespace {
 
@@ -20,6 +24,17 @@ void typeGoldenExample(ShownForm &shown)
 {
     shown.typeInto("ECle", golden::cle);
     shown.typeInto("Edit1", golden::message);
+}
+
+// Chooses the strings of the program with the keyboard, from the first item.
+void chooseStrings(ShownForm &shown, int choice)
+{
+    auto *combo = shown.control<QComboBox>("ComboBox1");
+    combo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < choice; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentIndex(), choice);
 }
 
 QStringList displayLines(const ShownForm &shown)
@@ -33,10 +48,10 @@ QString visibleText(const QWidget *control)
     if (const auto *button = qobject_cast<const QAbstractButton *>(control))
         return QString(button->text()).remove(u'&'); // a mnemonic's mark is not shown
     if (const auto *label = qobject_cast<const QLabel *>(control))
-        return label->text();
+        return QString(label->text()).remove(u'&');
     for (const QLabel *label : control->parentWidget()->findChildren<QLabel *>()) {
         if (label->buddy() == control)
-            return label->text();
+            return QString(label->text()).remove(u'&');
     }
     return QString();
 }
@@ -240,7 +255,7 @@ private slots:
         QVERIFY(shown.display()->toPlainText().isEmpty());
         QVERIFY(!shown.button("Button1")->isEnabled());
         shown.press("BitBtn1");
-        QCOMPARE(displayLines(shown), golden::display + ombrelis::DecoderLines());
+        QCOMPARE(displayLines(shown), golden::display + ombrelis::DecoderLines(ombrelis::ProgramStrings::Windows1252));
         // The reload shows the file alone, whatever the box says.
         shown.press("BitBtn3");
         QCOMPARE(displayLines(shown), golden::display);
@@ -286,6 +301,83 @@ private slots:
                  (QStringList{"CONST", "   cle = 'A';", QStringLiteral("  // mess1 = 'Ελλάδα'"), ""}));
     }
 
+    void theStringsChosenDecideTheListingAndItsDecoder_data()
+    {
+        QTest::addColumn<int>("choice"); // the item chosen, from the first
+        QTest::addColumn<QByteArray>("listing");
+        QTest::addColumn<ombrelis::ProgramStrings>("strings");
+        // Under key "A" (65): é is E9 in Windows-1252, which becomes 2A, a "*";
+        // it is C3 A9 in UTF-8, which become 04 and EA.
+        const QByteArray comment = "  // mess1 = '" + QStringLiteral("é").toUtf8() + "'\r\n";
+        QTest::newRow("8-bit Windows-1252")
+            << 0 << QByteArray("CONST\r\n   cle = 'A';\r\n  // mess1 = '\xe9'\r\n    _mess1 = '*';\r\n")
+            << ombrelis::ProgramStrings::Windows1252;
+        QTest::newRow("8-bit UTF-8") << 1 << "CONST\r\n   cle = 'A';\r\n" + comment + "    _mess1 = #4#234;\r\n"
+                                     << ombrelis::ProgramStrings::Utf8;
+        QTest::newRow("16-bit Unicode")
+            << 2
+            << "CONST\r\n   cle : array[0..0] of Byte = (65);\r\n" + comment
+                   + "    _mess1 : array[0..1] of Byte = (4, 234);\r\n"
+            << ombrelis::ProgramStrings::Unicode;
+    }
+
+    void theStringsChosenDecideTheListingAndItsDecoder()
+    {
+        QFETCH(int, choice);
+        QFETCH(QByteArray, listing);
+        QFETCH(ombrelis::ProgramStrings, strings);
+        ShownForm shown;
+        shown.typeInto("ECle", "A");
+        shown.typeInto("Edit1", QStringLiteral("é"));
+        QTest::mouseClick(shown.control<QCheckBox>("CheckBox1"), Qt::LeftButton);
+        chooseStrings(shown, choice);
+        shown.press("BitBtn1");
+        QCOMPARE(readBytes("CODE.DTA"), listing);
+        const QStringList lines = displayLines(shown);
+        QCOMPARE(lines.mid(lines.indexOf(QString()) + 1), ombrelis::DecoderLines(strings));
+    }
+
+    void changingTheStringsEmptiesTheDisplay()
+    {
+        ShownForm shown;
+        typeGoldenExample(shown);
+        shown.press("BitBtn1");
+        QVERIFY(shown.button("Button1")->isEnabled());
+        chooseStrings(shown, 1);
+        QVERIFY(shown.display()->toPlainText().isEmpty());
+        QVERIFY(!shown.button("Button1")->isEnabled());
+        QCOMPARE(readBytes("CODE.DTA"), golden::listing);
+    }
+
+    void theStringsChosenAreKeptFromOneRunToTheNext()
+    {
+        QByteArray settings;
+        {
+            ShownForm shown;
+            chooseStrings(shown, 2);
+            shown.form().close();
+            settings = readBytes(FormPlacement::defaultIniFileName());
+        }
+        QVERIFY(settings.contains("\n[Listing]\nEncoding=unicode\n"));
+        ShownForm nextRun(settings);
+        QCOMPARE(nextRun.control<QComboBox>("ComboBox1")->currentIndex(), 2);
+        typeGoldenExample(nextRun);
+        nextRun.press("BitBtn1");
+        QVERIFY(readBytes("CODE.DTA").contains("_mess1 : array[0..1] of Byte = (162, 163);"));
+    }
+
+    void reloadShowsASixteenBitListingReadably()
+    {
+        ShownForm shown;
+        const QString comment = QStringLiteral("  // mess1 = 'Été ☂'");
+        writeBytes("CODE.DTA", "CONST\r\n   cle : array[0..0] of Byte = (65);\r\n" + comment.toUtf8()
+                                   + "\r\n    _mess1 : array[0..8] of Byte = (4, 202, 181, 4, 234, 97, 35, 217, 195);\r\n");
+        shown.press("BitBtn3");
+        QCOMPARE(displayLines(shown), (QStringList{"CONST", "   cle : array[0..0] of Byte = (65);", comment,
+                                                   "    _mess1 : array[0..8] of Byte = (4, 202, 181, 4, 234, 97, 35, 217, 195);",
+                                                   ""}));
+    }
+
     void fermerClosesTheWindow()
     {
         ShownForm shown;
@@ -308,6 +400,9 @@ private slots:
         QTest::newRow("BitBtn3") << "BitBtn3" << QRect(522, 74, 73, 33);
         QTest::newRow("Label2") << "Label2" << QRect(527, 112, 41, 16);
         QTest::newRow("BitBtn2") << "BitBtn2" << QRect(522, 131, 73, 33);
+        // The row of its own along the bottom.
+        QTest::newRow("Label3") << "Label3" << QRect(8, 381, 104, 16);
+        QTest::newRow("ComboBox1") << "ComboBox1" << QRect(112, 377, 340, 23);
     }
 
     void controlsStandAtTheirDesignPlaces()
@@ -315,20 +410,22 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         ShownForm shown;
-        QCOMPARE(shown.form().size(), QSize(602, 378));
-        QCOMPARE(shown.form().minimumSize(), QSize(602, 378));
+        QCOMPARE(shown.form().size(), QSize(602, 406));
+        QCOMPARE(shown.form().minimumSize(), QSize(602, 406));
         QCOMPARE(shown.form().findChild<QWidget *>(name)->geometry(), geometry);
     }
 
     void controlsFollowTheirAnchorsOnResize()
     {
         ShownForm shown;
-        shown.form().resize(702, 428); // 100 wider, 50 higher
+        shown.form().resize(702, 456); // 100 wider, 50 higher
         QCOMPARE(shown.edit("Edit1")->geometry(), QRect(8, 33, 606, 24));
         QCOMPARE(shown.display()->geometry(), QRect(8, 170, 686, 250));
         QCOMPARE(shown.button("BitBtn1")->geometry(), QRect(622, 3, 73, 33));
         QCOMPARE(shown.control<QLabel>("Label2")->geometry(), QRect(627, 112, 41, 16));
         QCOMPARE(shown.edit("ECle")->geometry(), QRect(216, 4, 198, 23));
+        QCOMPARE(shown.control<QComboBox>("ComboBox1")->geometry(), QRect(112, 427, 340, 23));
+        QCOMPARE(shown.control<QLabel>("Label3")->geometry(), QRect(8, 431, 104, 16));
     }
 
     void tabFollowsTheDesignedOrder()
@@ -343,7 +440,7 @@ private slots:
             widget = widget->nextInFocusChain();
         } while (widget != shown.edit("Edit1"));
         QCOMPARE(chain, (QStringList{"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Memo1", "BitBtn1", "BitBtn2",
-                                     "Button1", "CheckBox1", "BitBtn3", "ECle"}));
+                                     "Button1", "CheckBox1", "ComboBox1", "BitBtn3", "ECle"}));
         shown.typeInto("ECle", "A");
         QTest::keyClick(shown.edit("ECle"), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), shown.edit("Edit1"));
@@ -373,6 +470,9 @@ private slots:
         QTest::newRow("Button1") << "Button1" << "Copie dans le presse-papiers";
         QTest::newRow("BitBtn3") << "BitBtn3" << "Recharge  les messages codés précédemment à partir du disque";
         QTest::newRow("BitBtn2") << "BitBtn2" << "";
+        QTest::newRow("ComboBox1") << "ComboBox1"
+                                   << "Les chaînes du programme qui recevra la liste : elles décident des octets "
+                                      "chiffrés et de la fonction decode";
     }
 
     void eachControlIsAnnouncedByItsVisibleText()
@@ -384,7 +484,14 @@ private slots:
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(accessible);
         QVERIFY(!visibleText(widget).isEmpty());
-        QCOMPARE(accessible->text(QAccessible::Name), visibleText(widget));
+        if (qobject_cast<QComboBox *>(widget)) {
+            // A choice is named by its current item; readers announce its label from the relation.
+            const auto relations = accessible->relations(QAccessible::Label);
+            QCOMPARE(relations.size(), 1);
+            QCOMPARE(relations.first().first->text(QAccessible::Name), visibleText(widget));
+        } else {
+            QCOMPARE(accessible->text(QAccessible::Name), visibleText(widget));
+        }
         QCOMPARE(accessible->text(QAccessible::Description), description);
     }
 };
