@@ -1,6 +1,7 @@
 // ombrelis-cli run as a build script would run it: a real process, its exit
 // status, its standard output and error, and the files it leaves.
 #include "core/decoder_text.h"
+#include "core/program_strings.h"
 #include "support/golden_example.h"
 #include "support/qt_printers.h"
 #include "support/temporary_work_dir.h"
@@ -41,6 +42,14 @@ CliRun runCli(const QStringList &arguments, const QByteArray &input = {}, const 
     process.waitForFinished(30000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray utf16le(const QString &text)
+{
+    QByteArray bytes;
+    for (const QChar c : text)
+        bytes.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+    return bytes;
 }
 
 const QByteArray listingAB = golden::listing;
@@ -201,6 +210,28 @@ TEST(CliEncoding, Utf8ListingsAreWrittenReloadedAndVerifiedInUtf8)
     EXPECT_EQ(runCli({"--verify", "--encoding", "utf-8"}).status, 0);
 }
 
+// Byte arrays of UTF-8 for 16-bit strings: read back without being told,
+// searched for as UTF-8 and UTF-16LE only.
+TEST(CliEncoding, SixteenBitListingsAreWrittenAsByteArraysAndReadWithoutBeingTold)
+{
+    TemporaryWorkDir dir;
+    const QString text = QStringLiteral("Été à Noël ☂ 𝄞");
+    const CliRun run = runCli({"--encoding", "unicode", "--decoder", "-k", QString(20, u'é'), text});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QByteArray listing = readBytes("CODE.DTA");
+    EXPECT_TRUE(listing.startsWith("CONST\r\n   cle : array[0..39] of Byte = (195, 169, 195, 169,")) << listing.data();
+    EXPECT_TRUE(listing.contains("  // mess1 = '" + text.toUtf8() + "'\r\n    _mess1 : array[0..22] of Byte = ("));
+    EXPECT_TRUE(run.out.endsWith(ombrelis::DecoderLines(ombrelis::ProgramStrings::Unicode).join('\n') + '\n'));
+    EXPECT_EQ(runCli({"--reload"}).out, run.out.left(run.out.indexOf("\n\n") + 2));
+    const CliRun verify = runCli({"--verify"});
+    EXPECT_EQ(verify.status, 0) << verify.out.toStdString();
+
+    writeBytes("prog.bin", "xx" + utf16le(text));
+    const CliRun check = runCli({"--check-binary", "prog.bin"});
+    EXPECT_EQ(check.status, 3);
+    EXPECT_TRUE(check.out.startsWith("Message 1 : TROUVÉ en clair (UTF-16LE) à l'octet 2\n")) << check.out.toStdString();
+}
+
 struct MessagesFileCase
 {
     const char *what;
@@ -267,6 +298,10 @@ INSTANTIATE_TEST_SUITE_P(
                          {"  // GREETING = ' Bonjour'", "  // URL = 'https://x.example/?a=b'"}},
         MessagesFileCase{"utf8 texts", "Ελλάδα\n😀 ok\n", {"--encoding", "utf-8"}, 0, {},
                          {"  // mess1 = 'Ελλάδα'", "  // mess2 = '😀 ok'"}},
+        MessagesFileCase{"16-bit strings", "Ελλάδα\n\n😀 ok\n", {"--encoding", "unicode"}, 0, {},
+                         {"  // mess1 = 'Ελλάδα'", "  // mess3 = '😀 ok'"}},
+        MessagesFileCase{"a 16-bit line too long", QString(128, u'é').toUtf8(), {"--encoding", "unicode"}, 2,
+                         "La ligne 1 dépasse 254 octets en UTF-8", {}},
         MessagesFileCase{"bad name", "1abc=x\n", {"--named"}, 2, "La ligne 1 : « 1abc » n'est pas un identificateur Pascal", {}},
         MessagesFileCase{"repeated name", "A=x\nB=y\na=z\n", {"--named"}, 2,
                          "La ligne 3 : le nom « a » est déjà pris ligne 1", {}},
@@ -328,14 +363,6 @@ struct PlantedProgram
         bytes.replace(at, text.size(), text);
     }
 };
-
-QByteArray utf16le(const QString &text)
-{
-    QByteArray bytes;
-    for (const QChar c : text)
-        bytes.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
-    return bytes;
-}
 
 TEST(CliCheckBinary, FindsEachMessageInEveryFormItIsStoredIn)
 {

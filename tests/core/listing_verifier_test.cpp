@@ -97,7 +97,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Clé : 21 caractères, plus que les 20 permis", "Aucun message dans la liste."}, false},
         // Twenty two-byte characters: 40 bytes, yet 20 characters.
         ReportCase{"utf8 key of 20 characters", "CONST\r\n   cle = '" + QString(20, u'é').toUtf8() + "';\r\n",
-                   {"Aucun message dans la liste."}, true, TextEncoding::Utf8}),
+                   {"Aucun message dans la liste."}, true, TextEncoding::Utf8},
+        // Byte arrays may be written in hexadecimal and over several lines.
+        ReportCase{"byte arrays", "CONST\r\n   cle : array[0..0] of Byte = (65);\r\n  // mess1 = 'ab'\r\n"
+                                  "    _mess1 : array[0..1] of Byte = (\r\n      $A2,\r\n      163);\r\n"
+                                  "  // mess2 = 'a'\r\n    _mess2 : ARRAY [ 1 .. 1 ] OF BYTE = (163);\r\n",
+                   {"Message 1 : conforme",
+                    "Message 2 : diffère au caractère 1 (commentaire : « a », constante décodée : « b »)",
+                    "1 message(s) conforme(s) sur 2."},
+                   false, TextEncoding::Utf8},
+        ReportCase{"byte array key over 20 characters",
+                   "CONST\r\n   cle : array[0..20] of Byte = (" + QByteArray("65, ").repeated(20) + "65);\r\n",
+                   {"Clé : 21 caractères, plus que les 20 permis", "Aucun message dans la liste."}, false,
+                   TextEncoding::Utf8}),
     NameFromWhat());
 
 struct RefusedListing
@@ -139,7 +151,24 @@ INSTANTIATE_TEST_SUITE_P(
                        "constante de A en double"},
         RefusedListing{"message before the key", "CONST\n_mess1 = 'a';\ncle = 'k';\n", 2,
                        "constante de mess1 avant la clé"},
-        RefusedListing{"unreadable key", "CONST\ncle = k;\n", 2, "la clé n'est pas une chaîne lisible"}),
+        RefusedListing{"unreadable key", "CONST\ncle = k;\n", 2, "la clé n'est pas une chaîne lisible"},
+        RefusedListing{"byte value over 255", "CONST\ncle : array[0..0] of Byte = (65);\n_m : array[0..1] of Byte =\n(1,\n256);\n",
+                       3, "la valeur 256 de _m n'est pas un octet (0 à 255)"},
+        RefusedListing{"byte value not a number", "CONST\ncle : array[0..1] of Byte = (65, x);\n", 2,
+                       "la valeur « x » de la clé n'est pas un nombre"},
+        RefusedListing{"fewer values than the bounds", "CONST\ncle : array[0..2] of Byte = (65, 66);\n", 2,
+                       "la clé déclare 3 valeur(s) (array[0..2]) et en donne 2"},
+        RefusedListing{"more values than the bounds", "CONST\ncle : array[0..0] of Byte = (65);\n"
+                                                      "_m : array[5..5] of Byte = (1, 2);\n",
+                       3, "_m déclare 1 valeur(s) (array[5..5]) et en donne 2"},
+        RefusedListing{"byte array never closed", "CONST\ncle : array[0..0] of Byte = (65);\n_m : array[0..0] of Byte = (1,\n",
+                       3, "ligne inattendue dans une liste de codes"},
+        RefusedListing{"string key with byte array constants",
+                       "CONST\ncle = 'A';\n_m : array[0..0] of Byte = (1);\n", 3,
+                       "la constante _m est un tableau d'octets, la clé une chaîne"},
+        RefusedListing{"byte array key with string constants",
+                       "CONST\ncle : array[0..0] of Byte = (65);\n_m = 'a';\n", 3,
+                       "la constante _m est une chaîne, la clé un tableau d'octets"}),
     NameFromWhat());
 
 } // namespace

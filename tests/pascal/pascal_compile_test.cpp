@@ -1,7 +1,8 @@
-// Listings made by ombrelis-cli, taken the three ways users take them (the
-// display pasted into a UTF-8 or a Windows-1252 editor, or CODE.DTA included
-// as written), compiled by the real Free Pascal compiler in each string mode:
-// the program must give back every message byte for byte. The cipher and the
+// Listings made by ombrelis-cli for each kind of program strings, taken the
+// ways users take them (the display pasted into a UTF-8 or a Windows-1252
+// editor, or CODE.DTA included as written), compiled by the real Free Pascal
+// compiler in each string mode, with and without range and overflow checks:
+// the program must give back every message exactly. The cipher and the
 // Windows-1252 table are written here again, so that the program is checked
 // against the rule rather than against itself.
 #include "support/qt_printers.h"
@@ -25,7 +26,9 @@ constexpr int SlotCount = 5;
 constexpr int MaxMessageBytes = 254;
 constexpr int MaxKeyLength = 20;
 
-enum class Encoding { Windows1252, Utf8 };
+// The strings of the program the listing is for; 16-bit Unicode strings
+// take UTF-8 bytes.
+enum class Encoding { Windows1252, Utf8, Unicode };
 
 // Windows-1252 bytes 0x80 to 0x9F; 0 marks the five bytes it leaves unassigned.
 constexpr std::array<char16_t, 32> windows1252High = {
@@ -77,12 +80,12 @@ QByteArray toWindows1252(const QString &text)
 
 QByteArray encoded(const QString &text, Encoding encoding)
 {
-    return encoding == Encoding::Utf8 ? text.toUtf8() : toWindows1252(text);
+    return encoding == Encoding::Windows1252 ? toWindows1252(text) : text.toUtf8();
 }
 
 QString decoded(const QByteArray &bytes, Encoding encoding)
 {
-    return encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
+    return encoding == Encoding::Windows1252 ? fromWindows1252(bytes) : QString::fromUtf8(bytes);
 }
 
 // Each byte moves by the key byte at the same position (the key repeats)
@@ -101,7 +104,7 @@ QByteArray encipher(const QByteArray &key, const QByteArray &message)
 QStringList messagesEncipheringTo(const QString &keyText, Encoding encoding, const QByteArray &targets)
 {
     const QByteArray key = encoded(keyText, encoding);
-    const auto allowed = encoding == Encoding::Utf8 ? isSingleByteUtf8Character : isWindows1252Character;
+    const auto allowed = encoding == Encoding::Windows1252 ? isWindows1252Character : isSingleByteUtf8Character;
     const auto reach = [&](const QByteArray &message, char target) -> QByteArray {
         for (qsizetype skip = 0; skip < key.size(); ++skip) {
             const qsizetype at = message.size() + skip;
@@ -204,7 +207,7 @@ struct ListingCase
 
 ListingCase randomCase(Encoding encoding, unsigned seed)
 {
-    std::mt19937 random(seed + (encoding == Encoding::Utf8 ? 100 : 0));
+    std::mt19937 random(seed + 100 * int(encoding));
     ListingCase c{"random " + std::to_string(seed), encoding,
                   randomKey(random, encoding, std::uniform_int_distribution<int>(1, MaxKeyLength)(random)), {}};
     for (int slot = 0; slot < SlotCount; ++slot) {
@@ -224,12 +227,27 @@ ListingCase escapingCase(const std::string &what, Encoding encoding, const QStri
     return {what, encoding, key, messages};
 }
 
+constexpr Encoding allEncodings[] = {Encoding::Windows1252, Encoding::Utf8, Encoding::Unicode};
+
+const char *encodingName(Encoding encoding)
+{
+    static const char *const names[] = {"windows1252", "utf8", "unicode"};
+    return names[int(encoding)];
+}
+
+// The value of --encoding.
+QString encodingOption(Encoding encoding)
+{
+    static const char *const options[] = {"windows-1252", "utf-8", "unicode"};
+    return options[int(encoding)];
+}
+
 std::vector<ListingCase> listingCases()
 {
     std::vector<ListingCase> cases;
-    for (const Encoding encoding : {Encoding::Windows1252, Encoding::Utf8}) {
-        const std::string name = encoding == Encoding::Utf8 ? "utf8 " : "windows1252 ";
-        std::mt19937 random(encoding == Encoding::Utf8 ? 8 : 1252);
+    for (const Encoding encoding : allEncodings) {
+        const std::string name = encodingName(encoding) + std::string(" ");
+        std::mt19937 random(encoding == Encoding::Windows1252 ? 1252 : 7 + int(encoding));
         for (unsigned seed = 1; seed <= 3; ++seed) {
             ListingCase c = randomCase(encoding, seed);
             c.what = name + c.what;
@@ -249,7 +267,7 @@ std::vector<ListingCase> listingCases()
         for (int slot = 1; slot <= 12; ++slot)
             twelve.messages += slot == 7 ? QString() : randomText(random, encoding, 2 * slot + 1, false);
         cases.push_back(twelve);
-        if (encoding == Encoding::Utf8) {
+        if (encoding != Encoding::Windows1252) {
             cases.push_back(escapingCase(name + "every ciphered byte under a mixed key", encoding,
                                          QString::fromUtf8("a'é€𝄞~ \t")));
             cases.push_back(escapingCase(name + "every ciphered byte under an ascii key", encoding, "'"));
@@ -274,6 +292,7 @@ struct Mode
 {
     const char *what;
     QStringList fpcArguments;
+    bool unicodeStringsSwitch = false; // {$modeswitch unicodestrings} heads the program
 };
 
 struct MatrixRow
@@ -288,18 +307,33 @@ void PrintTo(const MatrixRow &row, std::ostream *out)
     *out << row.listing.what;
 }
 
+// The string modes of Free Pascal: 8-bit strings, where every listing must
+// decode, and 16-bit strings, where the byte-array listings must. A Lazarus
+// debug build checks ranges, overflows, I/O and the stack (-Criot).
+std::vector<Mode> modesFor(Encoding encoding)
+{
+    std::vector<Mode> modes = {{"delphi", {"-Mdelphi"}},
+                               {"objfpc", {"-Mobjfpc", "-Sh"}},
+                               {"objfpc utf8 source", {"-Mobjfpc", "-Sh", "-FcUTF8"}},
+                               {"delphi checked", {"-Mdelphi", "-Criot"}},
+                               {"objfpc checked", {"-Mobjfpc", "-Sh", "-Criot"}}};
+    if (encoding == Encoding::Unicode) {
+        modes.push_back({"delphiunicode", {"-Mdelphiunicode"}});
+        modes.push_back({"delphiunicode checked", {"-Mdelphiunicode", "-Criot"}});
+        modes.push_back({"objfpc unicodestrings checked", {"-Mobjfpc", "-Sh", "-Criot"}, true});
+    }
+    return modes;
+}
+
 std::vector<MatrixRow> matrix()
 {
-    const std::vector<Mode> modes = {{"delphi", {"-Mdelphi"}},
-                                     {"objfpc", {"-Mobjfpc", "-Sh"}},
-                                     {"objfpc utf8 source", {"-Mobjfpc", "-Sh", "-FcUTF8"}}};
     std::vector<MatrixRow> rows;
     for (const ListingCase &listing : allListingCases()) {
         for (const Use use : {Use::PasteUtf8, Use::PasteWindows1252, Use::Include}) {
             // A UTF-8 listing's text does not go into Windows-1252.
-            if (use == Use::PasteWindows1252 && listing.encoding == Encoding::Utf8)
+            if (use == Use::PasteWindows1252 && listing.encoding != Encoding::Windows1252)
                 continue;
-            for (const Mode &mode : modes)
+            for (const Mode &mode : modesFor(listing.encoding))
                 rows.push_back({listing, use, mode});
         }
     }
@@ -338,10 +372,13 @@ ProcessResult run(const QString &program, const QStringList &arguments, int time
             process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
-QByteArray pascalProgram(const QByteArray &listingAndDecoder, const ListingCase &listing)
+// Prints each message as the hexadecimal of its bytes: the bytes decode()
+// gives in 8-bit strings, the UTF-8 of its text in 16-bit ones.
+QByteArray pascalProgram(const QByteArray &listingAndDecoder, const ListingCase &listing, const Mode &mode)
 {
-    QByteArray program = "program check;\n" + listingAndDecoder;
-    program += "\nprocedure show(const s: string);\n"
+    QByteArray program = mode.unicodeStringsSwitch ? "{$modeswitch unicodestrings}\n" : "";
+    program += "program check;\n" + listingAndDecoder;
+    program += "\nprocedure show(const s: RawByteString);\n"
                "const digits = '0123456789ABCDEF';\n"
                "var k: integer;\n"
                "begin\n"
@@ -351,7 +388,8 @@ QByteArray pascalProgram(const QByteArray &listingAndDecoder, const ListingCase 
                "end;\n\nbegin\n";
     for (qsizetype slot = 0; slot < listing.messages.size(); ++slot) {
         if (!listing.messages[slot].isEmpty())
-            program += "  show(decode(cle, _mess" + QByteArray::number(slot + 1) + "));\n";
+            program += "  show({$IFDEF UNICODE}UTF8Encode{$ENDIF}(decode(cle, _mess" + QByteArray::number(slot + 1)
+                       + ")));\n";
     }
     return program + "end.\n";
 }
@@ -381,9 +419,7 @@ TEST_P(CompiledListing, DecodesBackToEveryMessageByteForByte)
     const ListingCase &listing = row.listing;
     TemporaryWorkDir dir;
 
-    QStringList arguments{"--decoder", "--key", listing.key};
-    if (listing.encoding == Encoding::Utf8)
-        arguments += {"--encoding", "utf-8"};
+    QStringList arguments{"--decoder", "--key", listing.key, "--encoding", encodingOption(listing.encoding)};
     if (listing.fromFile) {
         writeBytes("messages.txt", listing.messages.join(u'\n').toUtf8() + '\n');
         arguments += {"--messages-file", "messages.txt"};
@@ -399,6 +435,9 @@ TEST_P(CompiledListing, DecodesBackToEveryMessageByteForByte)
         const auto outside = std::find_if(line.cbegin(), line.cend(), [](char c) { return c < 32 || c > 126; });
         EXPECT_TRUE(outside == line.cend()) << "byte " << int(quint8(*outside)) << " in the constant line "
                                         << testing::PrintToString(line);
+        if (listing.encoding == Encoding::Unicode) {
+            EXPECT_LE(line.size(), 100) << "the line is wider than 100 columns: " << testing::PrintToString(line);
+        }
     }
     for (const QString &message : listing.messages)
         EXPECT_TRUE(codeDta.contains(encoded(message, listing.encoding))) << "the comment lines miss a message";
@@ -418,7 +457,7 @@ TEST_P(CompiledListing, DecodesBackToEveryMessageByteForByte)
         break;
     }
     }
-    writeBytes("check.pas", pascalProgram(source, listing));
+    writeBytes("check.pas", pascalProgram(source, listing, row.mode));
 
     const ProcessResult fpc = run(FPC_EXECUTABLE, row.mode.fpcArguments + QStringList{"-vew", "check.pas"});
     ASSERT_EQ(fpc.status, 0) << fpc.out.toStdString() << fpc.err.toStdString() << "\n"
@@ -442,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(PascalCompile, CompiledListing, testing::ValuesIn(matri
 // bytes a constant cannot hold as they are, and stay within what a listing takes.
 TEST(PascalCompileCases, CoverTheBytesThatNeedEscapingAndStayWithinLimits)
 {
-    for (const Encoding encoding : {Encoding::Windows1252, Encoding::Utf8}) {
+    for (const Encoding encoding : allEncodings) {
         std::set<int> produced;
         for (const ListingCase &c : allListingCases()) {
             if (c.encoding != encoding)
@@ -467,7 +506,7 @@ TEST(PascalCompileCases, CoverTheBytesThatNeedEscapingAndStayWithinLimits)
         for (int b = 128; b <= 255; ++b)
             needed.insert(b);
         for (const int byte : needed)
-            EXPECT_TRUE(produced.count(byte)) << "byte " << byte << (encoding == Encoding::Utf8 ? " utf-8" : " windows-1252");
+            EXPECT_TRUE(produced.count(byte)) << "byte " << byte << " " << encodingName(encoding);
     }
 }
 
