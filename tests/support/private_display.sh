@@ -39,7 +39,8 @@ export DISPLAY=":$(cat "$work/display")"
 xmodmap -e "keycode 240 = eacute Eacute" -e "keycode 241 = egrave Egrave" \
         -e "keycode 242 = agrave Agrave" -e "keycode 243 = ccedilla Ccedilla" \
         -e "keycode 244 = guillemotleft guillemotright" -e "keycode 245 = ocircumflex Ocircumflex" \
-        -e "keycode 246 = ecircumflex Ecircumflex" -e "keycode 247 = ugrave Ugrave"
+        -e "keycode 246 = ecircumflex Ecircumflex" -e "keycode 247 = ugrave Ugrave" \
+        -e "keycode 248 = ediaeresis Ediaeresis" -e "keycode 249 = U2602"
 
 # Starts the window program $1 in the background and waits until it is shown
 # and active (its title is deciphered on first activation); sets $window and

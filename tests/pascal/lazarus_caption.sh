@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The user's real path into a Lazarus program: a listing made in the real
+# window (driven with xdotool, the program's strings chosen in it) or by
+# ombrelis-cli, pasted from the clipboard or included as CODE.DTA, built with
+# lazbuild against the LCL with range and overflow checks, and shown in a
+# TLabel. The label's caption must be exactly the text typed.
+# Usage: lazarus_caption.sh OMBRELIS OMBRELIS_CLI LAZARUS_PROJECT_DIR
+set -euo pipefail
+ombrelis="$1"
+cli="$2"
+project="$3"
+
+if ! command -v lazbuild >/dev/null; then
+    echo "SKIP: lazbuild is not installed (tools/install-packages.sh test installs Lazarus and the LCL)"
+    exit 77
+fi
+source "$(dirname "$0")/../support/private_display.sh"
+mkdir -p "$work/run"
+cd "$work/run"
+
+key="clé'1"
+text="Été à Noël ☂"
+
+click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.2; }
+
+# Builds the LCL program around listing.inc (and CODE.DTA when given), runs
+# it on our display and checks the bytes of its label's caption.
+check_caption() { # what listing.inc [CODE.DTA]
+    local what="$1" build="$work/lcl"
+    rm -rf "$build"
+    cp -r "$project" "$build"
+    cp "$2" "$build/listing.inc"
+    [ $# -lt 3 ] || cp "$3" "$build/CODE.DTA"
+    (cd "$build" && lazbuild caption.lpi >build.log 2>&1) || { tail -20 "$build/build.log"; fail "$what: lazbuild failed"; }
+    "$build/caption" "$build/caption.txt" || fail "$what: the program failed"
+    cmp -s "$build/caption.txt" <(printf '%s' "$text") \
+        || fail "$what: the caption holds $(xxd -p "$build/caption.txt"), not $(printf '%s' "$text" | xxd -p)"
+    echo "ok: $what"
+}
+
+# In the window: the program's strings chosen with the keyboard (Alt+P, then
+# the item counted from the first), the decoder ticked, the key and the
+# message typed, Enter; then Copier's text from the clipboard.
+make_in_window() { # choice clipboard-file
+    start_window "$ombrelis"
+    xdotool key alt+p Home
+    for _ in $(seq "$1"); do xdotool key Down; done
+    click_at 20 15           # Ajoute la procédure decrypte
+    click_at 300 15          # the key field
+    xdotool type --delay 30 "$key"
+    click_at 100 45          # message 1
+    xdotool type --delay 30 "$text"
+    rm -f CODE.DTA
+    xdotool key Return
+    wait_for '[ -s CODE.DTA ]' "Enter did not save the listing"
+    xdotool key alt+c
+    wait_for '[ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]' "Alt+C put nothing on the clipboard"
+    xclip -o -selection clipboard >"$2"
+    close_window
+}
+
+make_in_window 1 pasted_utf8.txt
+grep -q "cle = 'cl'#195#169'''1';" CODE.DTA || fail "the window did not write a UTF-8 listing: $(cat CODE.DTA)"
+check_caption "window, 8-bit UTF-8, pasted" pasted_utf8.txt
+
+make_in_window 2 pasted_unicode.txt
+grep -q "cle : array\[0..5\] of Byte" CODE.DTA || fail "the window did not write a 16-bit listing: $(cat CODE.DTA)"
+# CODE.DTA included, and decode() taken from after the listing's empty line.
+{ echo '{$I CODE.DTA}'; sed '1,/^$/d' pasted_unicode.txt; } >included.txt
+check_caption "window, 16-bit Unicode, included" included.txt CODE.DTA
+
+for encoding in utf-8 unicode; do
+    "$cli" --encoding "$encoding" --decoder --key "$key" "$text" >"cli_$encoding.txt"
+    check_caption "ombrelis-cli --encoding $encoding, pasted" "cli_$encoding.txt"
+done
+echo "PASS: every listing shows its text exactly in a Lazarus label"
