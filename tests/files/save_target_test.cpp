@@ -175,6 +175,52 @@ const TargetCase targetCases[] = {
          return QString("CODE.DTA");
      },
      nullptr, refused},
+    {"foreign link as a directory in a group-writable directory", root("giving a link to another user"),
+     [] {
+         QDir().mkdir("secret");
+         QDir().mkdir("team");
+         EXPECT_EQ(::chmod("team", 0775), 0);
+         makeLink("../secret", "team/out", OtherUser);
+         return QString("team/out/CODE.DTA");
+     },
+     nullptr, refused},
+    {"foreign link as a directory further up the path", root("giving a link to another user"),
+     [] {
+         QDir().mkpath("secret/deep");
+         sharedDirectory(::geteuid());
+         makeLink("../secret", "shared/out", OtherUser);
+         return QString("shared/out/deep/CODE.DTA");
+     },
+     nullptr, refused},
+    {"own link as a directory", anyone,
+     [] {
+         QDir().mkdir("real");
+         makeLink("real", "out");
+         return QString("out/CODE.DTA");
+     },
+     "real/CODE.DTA", nullptr},
+    {"foreign file in a sticky world-writable directory", root("giving a file to another user"),
+     [] {
+         sharedDirectory(::geteuid());
+         regularFile("shared/CODE.DTA", 0666);
+         changeOwner("shared/CODE.DTA", OtherUser, ThirdUser);
+         return QString("shared/CODE.DTA");
+     },
+     nullptr, refused},
+    {"file of the directory's owner in a sticky world-writable directory", root("giving a file to another user"),
+     [] {
+         sharedDirectory(OtherUser);
+         regularFile("shared/CODE.DTA", 0644);
+         changeOwner("shared/CODE.DTA", OtherUser, ThirdUser);
+         return QString("shared/CODE.DTA");
+     },
+     "shared/CODE.DTA", nullptr},
+    {"own file in another user's sticky world-writable directory", root("giving a directory to another user"),
+     [] {
+         sharedDirectory(OtherUser);
+         return regularFile("shared/CODE.DTA", 0600);
+     },
+     "shared/CODE.DTA", nullptr},
     {"directory", anyone,
      [] {
          QDir().mkdir("CODE.DTA");
