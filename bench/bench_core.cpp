@@ -1,5 +1,6 @@
 #include "core/cipher.h"
 #include "core/display_content.h"
+#include "core/listing_input.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -36,8 +37,11 @@ void BM_saveAndShow(benchmark::State &state)
     const ombrelis::MessageSlots messages{QStringLiteral("Bonjour l'été"), QString(254, u'é'),
                                           QStringLiteral("Erreur de lecture"), QString(80, u'\''),
                                           QStringLiteral("Fin")};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ombrelis::saveAndShow(QString::fromLatin1(key), messages, true, path));
+    for (auto _ : state) {
+        const ombrelis::ListingInput input = ombrelis::checkedListingInput(
+            QString::fromLatin1(key), ombrelis::slotMessages(messages), ombrelis::ProgramStrings::Windows1252);
+        benchmark::DoNotOptimize(ombrelis::saveAndShow(input, true, path));
+    }
 }
 BENCHMARK(BM_saveAndShow);
 

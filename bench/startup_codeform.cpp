@@ -1,4 +1,6 @@
 // Starts like ombrelis and quits at the window's first activation.
+#include "core/code_file.h"
+#include "settings/settings_path.h"
 #include "ui/Ucode.h"
 #include "ui/ombrelis_application.h"
 #include "bench/quit_on_first_activation.h"
@@ -6,7 +8,7 @@
 int main(int argc, char *argv[])
 {
     OmbrelisApplication application(argc, argv);
-    TCodeForm CodeForm;
+    TCodeForm CodeForm(ombrelis::CodeFileName, settingsFilePath());
     QuitOnFirstActivation quit;
     CodeForm.installEventFilter(&quit);
     CodeForm.show();

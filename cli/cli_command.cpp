@@ -4,7 +4,9 @@
 #include "cli/console_output.h"
 #include "cli/exit_status.h"
 #include "cli/french_parser_translator.h"
+#include "cli/input_file.h"
 #include "cli/messages_file.h"
+#include "cli/standard_streams.h"
 #include "core/bounded_read.h"
 #include "core/display_content.h"
 #include "core/failure.h"
@@ -28,6 +30,7 @@ int writeListing(const CliRequest &request, ConsoleOutput &output)
     const ResolvedKey key = resolveKey(request.key);
     const ombrelis::ProgramStrings strings = request.strings.value_or(ombrelis::ProgramStrings::Windows1252);
     const ombrelis::ListingInput input = ombrelis::checkedListingInput(key.cle, requestedMessages(request), strings);
+    refuseStandardStreamFile(request.listingPath);
     const QStringList display = ombrelis::saveAndShow(input, request.decoder, request.listingPath);
     if (key.drawn)
         output.printError(QStringLiteral("Clé tirée au hasard : %1").arg(key.cle));
@@ -55,11 +58,17 @@ ombrelis::TextEncoding unaskedEncoding(const ombrelis::ParsedListing &listing, c
     return ombrelis::likelyEncoding(bytes);
 }
 
+// The bytes of the listing at path, "-" being standard input.
+QByteArray listingBytes(const QString &path)
+{
+    return ombrelis::readListing(*openInput(path, ombrelis::cannotOpenText(path)), path);
+}
+
 // The listing at path, read in the encoding asked or else the one it reads
 // best in; one that cannot be parsed is reported with its file and line.
-ReadListing readListing(const QString &path, std::optional<ombrelis::ProgramStrings> strings)
+ReadListing parsedListing(const QString &path, std::optional<ombrelis::ProgramStrings> strings)
 {
-    const QByteArray bytes = ombrelis::readListingFile(path);
+    const QByteArray bytes = listingBytes(path);
     try {
         const ombrelis::ParsedListing listing = ombrelis::parseListing(bytes);
         return {listing, strings ? ombrelis::textEncoding(*strings) : unaskedEncoding(listing, bytes)};
@@ -71,7 +80,7 @@ ReadListing readListing(const QString &path, std::optional<ombrelis::ProgramStri
 
 int verifyListing(const CliRequest &request, ConsoleOutput &output)
 {
-    const ReadListing read = readListing(request.listingPath, request.strings);
+    const ReadListing read = parsedListing(request.listingPath, request.strings);
     const ombrelis::Verification verification = ombrelis::verifyListing(read.listing, read.encoding);
     output.printLines(verification.report());
     return verification.conforms() ? CliSuccess : CliFinding;
@@ -79,9 +88,8 @@ int verifyListing(const CliRequest &request, ConsoleOutput &output)
 
 int checkBinary(const CliRequest &request, ConsoleOutput &output)
 {
-    const ReadListing read = readListing(request.listingPath, request.strings);
-    const auto program = ombrelis::openForReading(
-        request.program, QStringLiteral("Impossible d'ouvrir le fichier %1").arg(request.program));
+    const ReadListing read = parsedListing(request.listingPath, request.strings);
+    const auto program = ombrelis::openForReading(request.program, ombrelis::cannotOpenText(request.program));
     // Strings whose bytes read as UTF-8 may still have been Windows-1252
     // text: unless told, a safety check searches both.
     QList<ombrelis::TextEncoding> readings{read.encoding};
@@ -107,7 +115,7 @@ int run(CliParser &parser, const CliRequest &request, ConsoleOutput &output)
         output.printLines({QStringLiteral("ombrelis-cli %1").arg(QCoreApplication::applicationVersion())});
         return CliSuccess;
     case CliRequest::Mode::Reload:
-        output.printLines(ombrelis::reloadDisplay(request.listingPath, readingEncoding(request.strings)));
+        output.printLines(ombrelis::reloadDisplay(listingBytes(request.listingPath), readingEncoding(request.strings)));
         return CliSuccess;
     case CliRequest::Mode::Verify:
         return verifyListing(request, output);

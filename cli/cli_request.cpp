@@ -1,5 +1,6 @@
 #include "cli/cli_request.h"
 
+#include "cli/input_file.h"
 #include "core/code_file.h"
 #include "core/failure.h"
 
@@ -131,6 +132,8 @@ void CliParser::refuseIncompatible(const CliRequest &request) const
     const bool writes = request.key.isGiven() || request.messagesFile || request.named;
     switch (request.mode) {
     case Mode::Write:
+        if (isStandardInput(request.listingPath))
+            refuse(QStringLiteral("--output - : la liste s'écrit dans un fichier, la sortie standard reçoit l'affichage"));
         if (request.messagesFile && !request.messages.isEmpty())
             refuse(QStringLiteral("les messages viennent soit des arguments, soit de --messages-file"));
         if (request.named && !request.messagesFile)
@@ -151,6 +154,8 @@ void CliParser::refuseIncompatible(const CliRequest &request) const
     case Mode::CheckBinary:
         if (writes || !request.messages.isEmpty())
             refuse(QStringLiteral("--check-binary ne prend ni clé ni message"));
+        if (isStandardInput(request.program))
+            refuse(QStringLiteral("--check-binary - : le programme se lit dans un fichier"));
         break;
     case Mode::Help:
     case Mode::Version:

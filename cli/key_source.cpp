@@ -1,5 +1,6 @@
 #include "cli/key_source.h"
 
+#include "cli/input_file.h"
 #include "cli/random_key.h"
 #include "core/bounded_read.h"
 #include "core/failure.h"
@@ -15,7 +16,7 @@ constexpr qint64 KeyFileBound = 4096;
 
 QString firstLineOf(const QString &path)
 {
-    const auto file = ombrelis::openForReading(path, QStringLiteral("Impossible de lire le fichier de clé « %1 »").arg(path));
+    const auto file = openInput(path, QStringLiteral("Impossible de lire le fichier de clé « %1 »").arg(path));
     const QByteArray line = ombrelis::readFirstLine(*file, KeyFileBound);
     // Bytes that are no UTF-8 would silently become U+FFFD: another key.
     if (!ombrelis::isValidUtf8(line)) {

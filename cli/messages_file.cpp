@@ -1,5 +1,6 @@
 #include "cli/messages_file.h"
 
+#include "cli/input_file.h"
 #include "core/bounded_read.h"
 #include "core/failure.h"
 #include "core/line_split.h"
@@ -59,7 +60,7 @@ ombrelis::PlainMessage namedMessage(const QString &text, int line, QStringList &
 
 QList<ombrelis::PlainMessage> readMessagesFile(const QString &path, bool named)
 {
-    const auto file = ombrelis::openForReading(path, QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
+    const auto file = openInput(path, QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
     const QByteArray bytes = ombrelis::readAtMost(
         *file, MessagesFileBound,
         QStringLiteral("Le fichier %1 dépasse %2 octets").arg(path).arg(MessagesFileBound));

@@ -8,8 +8,6 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
-#include <cstdio>
-
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,9 +41,7 @@ std::unique_ptr<QFile> openForReading(const QString &path, const QString &cannot
 {
     auto file = std::make_unique<QFile>();
     bool opened = false;
-    if (path == QLatin1String("-")) {
-        opened = file->open(stdin, QIODevice::ReadOnly);
-    } else if (!path.isEmpty()) {
+    if (!path.isEmpty()) {
 #if defined(Q_OS_UNIX)
         const int fd = openRegularFile(path);
         opened = fd >= 0 && file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);

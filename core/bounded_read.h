@@ -12,8 +12,7 @@ namespace ombrelis {
 // Opens a file for reading without ever waiting: only a regular file is
 // opened (a FIFO, a device, a directory or a socket is refused at once, so
 // that nothing blocks on a writer that never comes or reads without end).
-// "-" opens standard input, which the user chose to stream. Throws an
-// InputOutput Failure with cannotOpen as its text.
+// Throws an InputOutput Failure with cannotOpen as its text.
 std::unique_ptr<QFile> openForReading(const QString &path, const QString &cannotOpen);
 
 // Reads the whole file, refusing one larger than bound with a TooLarge

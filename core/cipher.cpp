@@ -9,13 +9,9 @@ namespace {
 QByteArray shift(const QByteArray &ch_cle, const QByteArray &ch_entree, int direction)
 {
     Q_ASSERT(!ch_cle.isEmpty());
-    const int long_ = int(ch_cle.size() / 2);
     QByteArray ch_sortie(ch_entree.size(), Qt::Uninitialized);
-    for (qsizetype j = 0; j < ch_entree.size(); ++j) {
-        const int keyByte = quint8(ch_cle[j % ch_cle.size()]);
-        // Conversion to an unsigned 8-bit value is the reduction modulo 256.
-        ch_sortie[j] = char(quint8(quint8(ch_entree[j]) + direction * (keyByte + long_)));
-    }
+    for (qsizetype j = 0; j < ch_entree.size(); ++j)
+        ch_sortie[j] = char(shiftedByte(quint8(ch_entree[j]), quint8(ch_cle[j % ch_cle.size()]), ch_cle.size(), direction));
     return ch_sortie;
 }
 

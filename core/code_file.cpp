@@ -23,24 +23,22 @@ QByteArray writeListing(const ListingInput &input, const QString &path)
     return bytes;
 }
 
-QByteArray WriteCodeFile(const QString &cle, const MessageSlots &messages, const QString &path, ProgramStrings strings)
+QString cannotOpenText(const QString &name)
 {
-    return writeListing(checkedListingInput(cle, slotMessages(messages), strings), path);
+    return QStringLiteral("Impossible d'ouvrir le fichier %1").arg(name);
 }
 
 QByteArray readListingFile(const QString &path)
 {
-    const auto file = openForReading(path, QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
-    return readAtMost(*file, MaxListingBytes,
-                      QStringLiteral("Le fichier %1 dépasse %2 octets : ce n'est pas une liste de codes")
-                          .arg(path)
-                          .arg(MaxListingBytes));
+    return readListing(*openForReading(path, cannotOpenText(path)), path);
 }
 
-QStringList ReadCodeFile(const QString &path, std::optional<TextEncoding> encoding)
+QByteArray readListing(QFile &file, const QString &name)
 {
-    const QByteArray bytes = readListingFile(path);
-    return listingLines(bytes, encoding.value_or(likelyEncoding(bytes)));
+    return readAtMost(file, MaxListingBytes,
+                      QStringLiteral("Le fichier %1 dépasse %2 octets : ce n'est pas une liste de codes")
+                          .arg(name)
+                          .arg(MaxListingBytes));
 }
 
 QStringList listingLines(const QByteArray &bytes, TextEncoding encoding)

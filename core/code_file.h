@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/listing_input.h"
+#include "core/code_listing.h"
+#include "core/text_encoding.h"
 
 #include <QStringList>
 
-#include <optional>
+class QFile;
 
 namespace ombrelis {
 
@@ -19,21 +20,18 @@ constexpr qint64 MaxListingBytes = 1024 * 1024;
 // a RefusedInput one, writing nothing, for a listing over MaxListingBytes.
 QByteArray writeListing(const ListingInput &input, const QString &path);
 
-// Writes the listing for the key and the numbered message slots, after
-// checking them (a RefusedInput Failure writes nothing).
-QByteArray WriteCodeFile(const QString &cle, const MessageSlots &messages, const QString &path = CodeFileName,
-                         ProgramStrings strings = ProgramStrings::Windows1252);
-
 // The bytes of the listing file at path. Throws an InputOutput Failure when
 // it cannot be opened or read, a TooLarge one when it is over the bound.
-QByteArray readListingFile(const QString &path = CodeFileName);
+QByteArray readListingFile(const QString &path);
 
-// The lines of the listing at path as the display takes them: CR LF, CR and
-// LF each end a line; bytes are read in the encoding given, or else in the
-// one the file reads best in.
-QStringList ReadCodeFile(const QString &path = CodeFileName, std::optional<TextEncoding> encoding = std::nullopt);
+// The bytes of a listing from a file already open, which failures call name.
+QByteArray readListing(QFile &file, const QString &name);
 
-// The display's lines for the bytes of a listing.
+// "Impossible d'ouvrir le fichier NAME": a listing that cannot be opened.
+QString cannotOpenText(const QString &name);
+
+// The display's lines for the bytes of a listing: CR LF, CR and LF each end
+// a line.
 QStringList listingLines(const QByteArray &bytes, TextEncoding encoding);
 
 } // namespace ombrelis

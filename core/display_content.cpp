@@ -23,15 +23,9 @@ QStringList saveAndShow(const ListingInput &input, bool ajouteDecrypte, const QS
     return savedDisplay(writeListing(input, path), ajouteDecrypte, input.strings);
 }
 
-QStringList saveAndShow(const QString &cle, const MessageSlots &messages, bool ajouteDecrypte, const QString &path,
-                        ProgramStrings strings)
+QStringList reloadDisplay(const QByteArray &listing, std::optional<TextEncoding> encoding)
 {
-    return savedDisplay(WriteCodeFile(cle, messages, path, strings), ajouteDecrypte, strings);
-}
-
-QStringList reloadDisplay(const QString &path, std::optional<TextEncoding> encoding)
-{
-    return ReadCodeFile(path, encoding) << QString();
+    return listingLines(listing, encoding.value_or(likelyEncoding(listing))) << QString();
 }
 
 } // namespace ombrelis

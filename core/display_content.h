@@ -4,17 +4,18 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace ombrelis {
 
 // Writes the listing, then returns what the display shows: exactly the
 // listing written, one empty line and, when ajouteDecrypte is set, the
 // decoder text for the listing's strings.
 QStringList saveAndShow(const ListingInput &input, bool ajouteDecrypte, const QString &path);
-QStringList saveAndShow(const QString &cle, const MessageSlots &messages, bool ajouteDecrypte,
-                        const QString &path = CodeFileName, ProgramStrings strings = ProgramStrings::Windows1252);
 
-// The listing last saved at path, followed by one empty line; read in the
-// encoding given, or else in the one the file reads best in.
-QStringList reloadDisplay(const QString &path = CodeFileName, std::optional<TextEncoding> encoding = std::nullopt);
+// What the display shows of a listing read back: its lines, read in the
+// encoding given or else in the one its bytes read best in, and one empty
+// line.
+QStringList reloadDisplay(const QByteArray &listing, std::optional<TextEncoding> encoding);
 
 } // namespace ombrelis

@@ -3,6 +3,7 @@
 // bound it reads; a file within the bound reads as its bytes do.
 #include "core/bounded_read.h"
 #include "core/code_file.h"
+#include "core/display_content.h"
 #include "core/failure.h"
 
 #include <QFile>
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(!line.contains(u'\r') && !line.contains(u'\n'));
 
     writeFile(path, bytes);
-    check(ombrelis::ReadCodeFile(path).join(u'\n') == lines.join(u'\n'));
+    check(ombrelis::reloadDisplay(ombrelis::readListingFile(path), std::nullopt) == (QStringList(lines) << QString()));
 
     // With a bound inside the file, any tail past the bound gives the same answer.
     if (size > 0) {

@@ -2,6 +2,7 @@
 
 #include "core/atomic_save.h"
 #include "core/bounded_read.h"
+#include "core/failure.h"
 #include "core/io_error.h"
 
 #include <QDir>
@@ -28,9 +29,8 @@ IniFile IniFile::load(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return {};
-    // Made absolute, a file named "-" is not taken for standard input.
-    const std::unique_ptr<QFile> file = ombrelis::openForReading(
-        QFileInfo(path).absoluteFilePath(), QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
+    const std::unique_ptr<QFile> file =
+        ombrelis::openForReading(path, QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
     return fromText(ombrelis::readAtMost(
         *file, MaxSettingsBytes,
         QStringLiteral("Le fichier %1 dépasse %2 octets : ce n'est pas un fichier de réglages")
@@ -133,8 +133,15 @@ QByteArray IniFile::toText() const
 
 void IniFile::save(const QString &path) const
 {
+    const QByteArray text = toText();
+    if (text.size() > MaxSettingsBytes) {
+        throw ombrelis::Failure(ombrelis::Failure::Kind::TooLarge,
+                                QStringLiteral("Le fichier %1 dépasserait %2 octets : les réglages n'y sont pas enregistrés")
+                                    .arg(path)
+                                    .arg(MaxSettingsBytes));
+    }
     // An empty name is left to the save, which names the fault in French.
     if (!path.isEmpty() && !QDir().mkpath(QFileInfo(path).absolutePath()))
         ombrelis::throwIoError(ombrelis::lastSystemError());
-    ombrelis::saveAtomically(toText(), path);
+    ombrelis::saveAtomically(text, path);
 }

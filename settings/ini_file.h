@@ -30,7 +30,9 @@ public:
 
     QByteArray toText() const;
     // Replaces the file only once the new text is written whole; throws an
-    // InputOutput Failure on failure.
+    // InputOutput Failure on failure. A text over MaxSettingsBytes, which
+    // load() would refuse, is not written: the file stays as it was and a
+    // TooLarge Failure says so.
     void save(const QString &path) const;
 
 private:

@@ -3,16 +3,16 @@
 #include "ui_Ucode.h"
 
 #include "core/cipher.h"
-#include "core/decoder_text.h"
+#include "core/code_file.h"
 #include "core/display_content.h"
 #include "core/failure.h"
 #include "core/listing_input.h"
-#include "core/text_encoding.h"
+#include "settings/listing_choice.h"
 #include "ui/anchors.h"
 #include "ui/button_glyphs.h"
 #include "ui/error_display.h"
 #include "ui/form_placement.h"
-#include "settings/listing_choice.h"
+#include "ui/hidden_text.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -26,11 +26,14 @@ namespace {
 
 // The window's title and the text of Label2 are held only in enciphered form,
 // so that they do not show in a plain-text scan of the program.
-const QByteArray CleInterne = QByteArrayLiteral("7A3F0C91");
-const QByteArray CaptionCode = QByteArrayLiteral(
-    "\x8a\xb2\x99\xbc\x99\xb3\xa6\xa8\x5b\x7f\x57\xbe\x99\xbf\xb1\x9a\xae\x65\x9a\xb2\x9d\xad\xa3\xa7"
-    "\x24\xb8\x57\xaf\xa2\x67\xa0\xa4\xa9\xb8\xab\xab\xa2\xbb\xa2\xa8\x5b\x95\x98\xbd\x97\xa8\xa9");
-const QByteArray Label2Code = QByteArrayLiteral("\xb1\x65\x68\x78\x64");
+constexpr char CleInterne[] = "7A3F0C91";
+constexpr auto CaptionCode = hiddenText(CleInterne, "Ombrelis : textes chiffrés en constantes Pascal");
+constexpr auto Label2Code = hiddenText(CleInterne, "v " OMBRELIS_VERSION_LABEL);
+
+QString revealed(const QByteArray &enciphered)
+{
+    return QString::fromUtf8(ombrelis::decode(QByteArray(CleInterne), enciphered));
+}
 
 // What the window says of a listing too large to reload, in its display's terms.
 const QString MemoTooSmall = QStringLiteral("Le texte dépasse la capacité du mémo");
@@ -61,16 +64,14 @@ QFont designFont(const QString &family, int pixelSize)
 
 } // namespace
 
-TCodeForm::TCodeForm(QWidget *parent)
+TCodeForm::TCodeForm(const QString &codeFile, const QString &settingsFile, QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TCodeForm>())
-    , FormPlacement1(new FormPlacement(this))
+    , FormPlacement1(new FormPlacement(this, settingsFile))
+    , m_codeFile(codeFile)
 {
     ui->setupUi(this);
     FormPlacement1->setObjectName(QStringLiteral("FormPlacement1"));
-    // The decoder text has one source, the core; the hidden list only holds it.
-    ui->ListBox1->addItems(ombrelis::DecoderLines(Chaines));
-    ui->ListBox1->hide();
     offerProgramStrings();
     applyDesignLook();
     anchorControls();
@@ -82,10 +83,10 @@ TCodeForm::~TCodeForm() = default;
 
 void TCodeForm::applyDesignLook()
 {
-    // Where a family is missing, the system's substitutes apply: Liberation
-    // Sans and Liberation Mono, with the same metrics, for Arial and Courier
-    // New; the application's font (Arial) for MS Sans Serif.
-    setFont(designFont(QStringLiteral("Arial"), 13));
+    // The window takes the application's font, Arial. Where a family is
+    // missing, the system's substitutes apply: Liberation Sans and Liberation
+    // Mono, with the same metrics, for Arial and Courier New; Arial for MS
+    // Sans Serif.
     ui->ECle->setFont(designFont(QStringLiteral("Arial"), 12));
     ui->Memo1->setFont(designFont(QStringLiteral("Courier New"), 13));
     ui->Label2->setFont(designFont(QStringLiteral("MS Sans Serif"), 13));
@@ -140,8 +141,9 @@ void TCodeForm::connectHandlers()
     connect(ui->BitBtn3, &QPushButton::clicked, this, &TCodeForm::BitBtn3Click);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &QWidget::close);
 
-    for (QLineEdit *field : {ui->ECle, ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5})
-        field->installEventFilter(this);
+    for (QWidget *control : std::initializer_list<QWidget *>{ui->ECle, ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4,
+                                                             ui->Edit5, ui->Memo1, ui->ComboBox1})
+        control->installEventFilter(this);
 }
 
 bool TCodeForm::event(QEvent *event)
@@ -153,18 +155,37 @@ bool TCodeForm::event(QEvent *event)
     return QWidget::event(event);
 }
 
+namespace {
+
+// Focus coming back with the window (after another window or an error box)
+// is no entering of the field: it must not throw the listing away.
+bool entersField(const QEvent *event)
+{
+    if (event->type() != QEvent::FocusIn)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+// An Alt combination that no control took as its shortcut (Alt+C while
+// Copier is disabled) would type its letter into the focused field.
+bool typesAltLetter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    const bool alt = (key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier);
+    return alt && !key->text().isEmpty() && key->text().front().isPrint();
+}
+
+} // namespace
+
 bool TCodeForm::eventFilter(QObject *watched, QEvent *event)
 {
-    // Focus coming back with the window (after another window or an error
-    // box) is no entering of the field: it must not throw the listing away.
-    if (event->type() == QEvent::FocusIn
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
-        if (watched == ui->ECle)
-            ECleEnter();
-        else
-            Edit1Enter();
-    }
+    if (typesAltLetter(event))
+        return true;
+    if (entersField(event) && qobject_cast<QLineEdit *>(watched))
+        Edit1Enter();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -191,8 +212,8 @@ void TCodeForm::closeEvent(QCloseEvent *event)
 
 void TCodeForm::FormActivate()
 {
-    setWindowTitle(ombrelis::decodeText(ombrelis::decode(CleInterne, CaptionCode), ombrelis::TextEncoding::Windows1252));
-    ui->Label2->setText(ombrelis::decodeText(ombrelis::decode(CleInterne, Label2Code), ombrelis::TextEncoding::Windows1252));
+    setWindowTitle(revealed(CaptionCode.enciphered()));
+    ui->Label2->setText(revealed(Label2Code.enciphered()));
 }
 
 void TCodeForm::ECleChange(const QString &text)
@@ -202,11 +223,7 @@ void TCodeForm::ECleChange(const QString &text)
     ui->BitBtn1->setEnabled(!text.isEmpty());
 }
 
-void TCodeForm::ECleEnter()
-{
-    clearDisplay();
-}
-
+// Focus entering the key field or any message field.
 void TCodeForm::Edit1Enter()
 {
     clearDisplay();
@@ -233,10 +250,10 @@ void TCodeForm::BitBtn1Click()
     try {
         const ombrelis::ListingInput input =
             ombrelis::checkedListingInput(Cle, ombrelis::slotMessages(messages), Chaines);
-        showDisplay(ombrelis::saveAndShow(input, AjouteDecrypte, ombrelis::CodeFileName));
+        showDisplay(ombrelis::saveAndShow(input, AjouteDecrypte, m_codeFile));
         ui->Button1->setEnabled(true);
     } catch (const ombrelis::Failure &failure) {
-        showFailure(failure.message());
+        showFailure(failure.message(), this);
     }
 }
 
@@ -250,9 +267,9 @@ void TCodeForm::Button1Click()
 void TCodeForm::BitBtn3Click()
 {
     try {
-        showDisplay(ombrelis::reloadDisplay());
+        showDisplay(ombrelis::reloadDisplay(ombrelis::readListingFile(m_codeFile), std::nullopt));
     } catch (const ombrelis::Failure &failure) {
-        showFailure(failure.kind() == ombrelis::Failure::Kind::TooLarge ? MemoTooSmall : failure.message());
+        showFailure(failure.kind() == ombrelis::Failure::Kind::TooLarge ? MemoTooSmall : failure.message(), this);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ui/app.h"
 
+#include "core/code_file.h"
+#include "settings/settings_path.h"
 #include "ui/Ucode.h"
 #include "ui/ombrelis_application.h"
 
@@ -30,7 +32,7 @@ int runOmbrelis(int &argc, char **argv)
         return 1;
     }
     OmbrelisApplication application(argc, argv);
-    TCodeForm CodeForm;
+    TCodeForm CodeForm(ombrelis::CodeFileName, settingsFilePath());
     CodeForm.show();
     CodeForm.activateWindow();
     return application.exec();

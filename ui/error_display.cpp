@@ -2,7 +2,7 @@
 
 #include "ui/application_title.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 QString withFinalPeriod(const QString &message)
@@ -12,10 +12,10 @@ QString withFinalPeriod(const QString &message)
     return message;
 }
 
-void showFailure(const QString &message)
+void showFailure(const QString &message, QWidget *window)
 {
     QMessageBox box(QMessageBox::Critical, applicationTitle(QCoreApplication::applicationFilePath()),
-                    withFinalPeriod(message), QMessageBox::Ok, QApplication::activeWindow());
+                    withFinalPeriod(message), QMessageBox::Ok, window);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.exec();
 }

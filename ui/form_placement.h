@@ -4,26 +4,23 @@
 #include <QString>
 
 class IniFile;
+struct ScreenContext;
 class QWidget;
 
-// Keeps a window's place, size and state from one run to the next in an INI
-// file named after the executable ("ombrelis.INI" in the user's configuration
-// directory), in a section named after the window's class. When the window is
-// first about to be shown it restores them, or centres the window on its
-// screen when they hold no place for it; it saves them when the window
-// closes, or when it is destroyed without having been closed.
+// Keeps a window's place, size and state from one run to the next in the
+// settings file given. When the window is first about to be shown it
+// restores them, or centres the window on its screen when the file holds no
+// place for it; it saves them when the window closes, or when the
+// application ends with the window still open. Failures are shown in an
+// error box over the window, and the window goes on.
 class FormPlacement : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int FormVersion = 0;
+    FormPlacement(QWidget *form, const QString &iniFileName);
 
-    explicit FormPlacement(QWidget *form);
-    ~FormPlacement() override;
-
-    static QString defaultIniFileName();
-
+    // Saves the place now, once; called when the window closes.
     void save();
 
 signals:
@@ -37,15 +34,11 @@ protected:
 
 private:
     void restore();
-    bool restorePlace(const IniFile &ini);
-    void restoreState(const IniFile &ini);
     void centre();
     void write(bool destroying);
-    QString resolutionSuffix() const;
-    int pixelsPerInch() const;
+    ScreenContext screenContext() const;
 
     QWidget *m_form;
-    QString m_section;
     QString m_iniFileName;
     bool m_restored = false;
     bool m_saved = false;

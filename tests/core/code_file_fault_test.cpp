@@ -3,6 +3,7 @@
 #include "core/code_file.h"
 #include "support/failure_of.h"
 #include "support/qt_printers.h"
+#include "support/slot_listing.h"
 #include "support/temporary_work_dir.h"
 
 #include <QDir>
@@ -15,9 +16,12 @@
 
 #include <unistd.h>
 
-using ombrelis::WriteCodeFile;
-
 namespace {
+
+void writeListing(const QString &path)
+{
+    ombrelis::writeListing(slotInput("A", {"nouveau message"}), path);
+}
 
 const QByteArray previousListing("CONST\r\n   cle = 'A';\r\n  // mess1 = 'a'\r\n    _mess1 = #162;\r\n");
 
@@ -73,7 +77,7 @@ protected:
 TEST_F(TmpfsWorkDir, AFullDiskKeepsThePreviousListing)
 {
     ASSERT_NO_FATAL_FAILURE(fillTheDisk());
-    EXPECT_EQ(failureOf([] { WriteCodeFile("A", {"nouveau message"}); }), "Disque plein");
+    EXPECT_EQ(failureOf([&] { writeListing(m_dir.filePath("CODE.DTA")); }), "Disque plein");
     expectPreviousListingAlone();
 }
 
@@ -86,7 +90,7 @@ TEST_F(TmpfsWorkDir, AFullDiskKeepsAListingReachedThroughALinkAndTheLink)
     const QString link = elsewhere.filePath("CODE.DTA");
     ASSERT_TRUE(QFile::link(m_dir.filePath("CODE.DTA"), link));
 
-    EXPECT_EQ(failureOf([&] { WriteCodeFile("A", {"nouveau message"}, link); }), "Disque plein");
+    EXPECT_EQ(failureOf([&] { writeListing(link); }), "Disque plein");
     expectPreviousListingAlone();
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), m_dir.filePath("CODE.DTA"));
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
@@ -96,7 +100,7 @@ TEST_F(TmpfsWorkDir, AFullDiskKeepsAListingReachedThroughALinkAndTheLink)
 TEST_F(TmpfsWorkDir, AReadOnlyFileSystemKeepsThePreviousListing)
 {
     ASSERT_TRUE(run("mount", {"-o", "remount,ro", m_dir.path()}));
-    EXPECT_EQ(failureOf([] { WriteCodeFile("A", {"nouveau message"}); }), "Accès au fichier refusé");
+    EXPECT_EQ(failureOf([&] { writeListing(m_dir.filePath("CODE.DTA")); }), "Accès au fichier refusé");
     expectPreviousListingAlone();
 }
 
@@ -107,7 +111,7 @@ TEST(UnwritableDirectory, KeepsThePreviousListing)
     TemporaryWorkDir dir;
     writeBytes("CODE.DTA", previousListing);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_EQ(failureOf([] { WriteCodeFile("A", {"nouveau"}); }), "Accès au fichier refusé");
+    EXPECT_EQ(failureOf([&] { writeListing(dir.filePath("CODE.DTA")); }), "Accès au fichier refusé");
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(readBytes("CODE.DTA"), previousListing);
 }

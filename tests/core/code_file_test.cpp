@@ -3,6 +3,7 @@
 #include "support/failure_of.h"
 #include "support/golden_example.h"
 #include "support/qt_printers.h"
+#include "support/slot_listing.h"
 #include "support/temporary_work_dir.h"
 #include "support/test_names.h"
 
@@ -10,26 +11,40 @@
 
 #include <gtest/gtest.h>
 
-using ombrelis::ReadCodeFile;
+using ombrelis::MessageSlots;
+using ombrelis::ProgramStrings;
 using ombrelis::TextEncoding;
-using ombrelis::WriteCodeFile;
 
 namespace {
 
 using ::PrintTo;
 
-TEST(WriteCodeFile, WritesTheGoldenExample)
+// Writes the listing of a key and message slots to path.
+QByteArray writeSlots(const QString &path, const QString &cle, const MessageSlots &messages,
+                      ProgramStrings strings = ProgramStrings::Windows1252)
+{
+    return ombrelis::writeListing(slotInput(cle, messages, strings), path);
+}
+
+// The lines of the listing at path, in the encoding given or the one it reads best in.
+QStringList readLines(const QString &path, std::optional<TextEncoding> encoding = std::nullopt)
+{
+    const QByteArray bytes = ombrelis::readListingFile(path);
+    return ombrelis::listingLines(bytes, encoding.value_or(ombrelis::likelyEncoding(bytes)));
+}
+
+TEST(WriteListing, WritesTheGoldenExample)
 {
     TemporaryWorkDir dir;
-    EXPECT_EQ(WriteCodeFile(golden::cle, {golden::message}), golden::listing);
+    EXPECT_EQ(writeSlots(dir.filePath("CODE.DTA"), golden::cle, {golden::message}), golden::listing);
     EXPECT_EQ(readBytes("CODE.DTA"), golden::listing);
 }
 
-TEST(WriteCodeFile, WritesTheSlotsThatHoldAMessageUnderTheirOwnNumbers)
+TEST(WriteListing, WritesTheSlotsThatHoldAMessageUnderTheirOwnNumbers)
 {
     TemporaryWorkDir dir;
     // Key "A": offset 0, so each enciphered byte is the message byte plus 65.
-    WriteCodeFile("A", {"", "ab", "", "", QStringLiteral("l'é")});
+    writeSlots(dir.filePath("CODE.DTA"), "A", {"", "ab", "", "", QStringLiteral("l'é")});
     EXPECT_EQ(readBytes("CODE.DTA"),
               QByteArray("CONST\r\n"
                          "   cle = 'A';\r\n"
@@ -39,11 +54,11 @@ TEST(WriteCodeFile, WritesTheSlotsThatHoldAMessageUnderTheirOwnNumbers)
                          "    _mess5 = #173'h*';\r\n"));
 }
 
-TEST(WriteCodeFile, EscapesTheKeyAndTheEncipheredBytesButNotTheComment)
+TEST(WriteListing, EscapesTheKeyAndTheEncipheredBytesButNotTheComment)
 {
     TemporaryWorkDir dir;
     // Under this key the message enciphers to the bytes 10, 0, 13, 39 and 127.
-    WriteCodeFile(QStringLiteral("A\t'"), {QStringLiteral("\u00c8\u00f6\u00e5\u00e5u")});
+    writeSlots(dir.filePath("CODE.DTA"), QStringLiteral("A\t'"), {QStringLiteral("\u00c8\u00f6\u00e5\u00e5u")});
     EXPECT_EQ(readBytes("CODE.DTA"),
               QByteArray("CONST\r\n"
                          "   cle = 'A'#9'''';\r\n"
@@ -51,46 +66,46 @@ TEST(WriteCodeFile, EscapesTheKeyAndTheEncipheredBytesButNotTheComment)
                          "    _mess1 = #10#0#13''''#127;\r\n"));
 }
 
-TEST(WriteCodeFile, WritesUtf8ListingsInUtf8WithTheSameAsciiConstants)
+TEST(WriteListing, WritesUtf8ListingsInUtf8WithTheSameAsciiConstants)
 {
     TemporaryWorkDir dir;
     // "é" is C3 A9 in UTF-8; under key "A" (65) they become 4 and 234.
-    WriteCodeFile("A", {QStringLiteral("é")}, ombrelis::CodeFileName, ombrelis::ProgramStrings::Utf8);
+    writeSlots(dir.filePath("CODE.DTA"), "A", {QStringLiteral("é")}, ProgramStrings::Utf8);
     EXPECT_EQ(readBytes("CODE.DTA"), QByteArray("CONST\r\n   cle = 'A';\r\n  // mess1 = '\xc3\xa9'\r\n"
                                                 "    _mess1 = #4#234;\r\n"));
 }
 
-TEST(WriteCodeFile, WithAllMessagesEmptyHoldsOnlyTheKey)
+TEST(WriteListing, WithAllMessagesEmptyHoldsOnlyTheKey)
 {
     TemporaryWorkDir dir;
-    WriteCodeFile("cle", {"", "", "", "", ""});
+    writeSlots(dir.filePath("CODE.DTA"), "cle", {"", "", "", "", ""});
     EXPECT_EQ(readBytes("CODE.DTA"), QByteArray("CONST\r\n   cle = 'cle';\r\n"));
 }
 
-TEST(WriteCodeFile, ReplacesThePreviousListingAndLeavesNoTemporaryFile)
+TEST(WriteListing, ReplacesThePreviousListingAndLeavesNoTemporaryFile)
 {
     TemporaryWorkDir dir;
-    WriteCodeFile("A", {"premier", "deuxieme"});
-    WriteCodeFile("A", {"", "", "z"});
+    writeSlots(dir.filePath("CODE.DTA"), "A", {"premier", "deuxieme"});
+    writeSlots(dir.filePath("CODE.DTA"), "A", {"", "", "z"});
     EXPECT_EQ(readBytes("CODE.DTA"), QByteArray("CONST\r\n   cle = 'A';\r\n"
                                                 "  // mess3 = 'z'\r\n    _mess3 = #187;\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"CODE.DTA"});
 }
 
-TEST(WriteCodeFile, RefusedInputWritesNothing)
+TEST(WriteListing, RefusedInputWritesNothing)
 {
     TemporaryWorkDir dir;
     writeBytes("CODE.DTA", "previous");
-    EXPECT_EQ(failureOf([] { WriteCodeFile("k", {QString(255, u'x')}); }), "Le message 1 dépasse 254 caractères");
+    EXPECT_EQ(failureOf([&] { writeSlots(dir.filePath("CODE.DTA"), "k", {QString(255, u'x')}); }), "Le message 1 dépasse 254 caractères");
     EXPECT_EQ(readBytes("CODE.DTA"), "previous");
 }
 
-TEST(WriteCodeFile, ReportsFileSystemFailuresInFrench)
+TEST(WriteListing, ReportsFileSystemFailuresInFrench)
 {
     TemporaryWorkDir dir;
     QDir(dir.path()).mkdir("CODE.DTA");
-    EXPECT_EQ(failureOf([] { WriteCodeFile("k", {"a"}); }), "Accès au fichier refusé");
-    EXPECT_EQ(failureOf([] { WriteCodeFile("k", {"a"}, "absent/CODE.DTA"); }), "Fichier introuvable");
+    EXPECT_EQ(failureOf([&] { writeSlots(dir.filePath("CODE.DTA"), "k", {"a"}); }), "Accès au fichier refusé");
+    EXPECT_EQ(failureOf([&] { writeSlots(dir.filePath("absent/CODE.DTA"), "k", {"a"}); }), "Fichier introuvable");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
@@ -101,19 +116,19 @@ struct ReadCase
     QStringList lines;
 };
 
-class ReadCodeFileTable : public testing::TestWithParam<ReadCase>
+class ReadListingTable : public testing::TestWithParam<ReadCase>
 {
 };
 
-TEST_P(ReadCodeFileTable, SplitsLinesAndReadsTheFileInTheEncodingItReadsBestIn)
+TEST_P(ReadListingTable, SplitsLinesAndReadsTheFileInTheEncodingItReadsBestIn)
 {
     TemporaryWorkDir dir;
     writeBytes("CODE.DTA", GetParam().bytes);
-    EXPECT_EQ(ReadCodeFile(), GetParam().lines);
+    EXPECT_EQ(readLines(dir.filePath("CODE.DTA")), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ReadCodeFile, ReadCodeFileTable,
+    ReadListing, ReadListingTable,
     testing::Values(ReadCase{"crlf", "CONST\r\n   cle = 'k';\r\n", {"CONST", "   cle = 'k';"}},
                     ReadCase{"no final line end", "a\r\nb", {"a", "b"}},
                     ReadCase{"cr and lf alone", "a\rb\nc\r\n", {"a", "b", "c"}},
@@ -127,30 +142,33 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"utf-8 and windows-1252 mixed", "\xc3\xa9 \xe9", {QStringLiteral("Ã© é")}}),
     NameFromWhat());
 
-TEST(ReadCodeFile, ReadsInTheEncodingAsked)
+TEST(ReadListing, ReadsInTheEncodingAsked)
 {
     TemporaryWorkDir dir;
     writeBytes("CODE.DTA", "\xc3\xa9");
-    EXPECT_EQ(ReadCodeFile(ombrelis::CodeFileName, TextEncoding::Windows1252), QStringList{QStringLiteral("Ã©")});
-    EXPECT_EQ(ReadCodeFile(ombrelis::CodeFileName, TextEncoding::Utf8), QStringList{QStringLiteral("é")});
+    EXPECT_EQ(readLines(dir.filePath("CODE.DTA"), TextEncoding::Windows1252), QStringList{QStringLiteral("Ã©")});
+    EXPECT_EQ(readLines(dir.filePath("CODE.DTA"), TextEncoding::Utf8), QStringList{QStringLiteral("é")});
 }
 
-TEST(ReadCodeFile, RefusesAMissingFileOrOneLargerThanAListing)
+TEST(ReadListing, RefusesAMissingFileOrOneLargerThanAListing)
 {
     TemporaryWorkDir dir;
-    EXPECT_EQ(failureOf([] { ReadCodeFile(); }), "Impossible d'ouvrir le fichier CODE.DTA");
+    EXPECT_EQ(failureOf([&] { readLines(dir.filePath("CODE.DTA")); }),
+              "Impossible d'ouvrir le fichier " + dir.filePath("CODE.DTA"));
     QDir(dir.path()).mkdir("CODE.DTA");
-    EXPECT_EQ(failureOf([] { ReadCodeFile(); }), "Impossible d'ouvrir le fichier CODE.DTA");
+    EXPECT_EQ(failureOf([&] { readLines(dir.filePath("CODE.DTA")); }),
+              "Impossible d'ouvrir le fichier " + dir.filePath("CODE.DTA"));
 
     writeBytes("full.dta", QByteArray(ombrelis::MaxListingBytes, 'x'));
-    EXPECT_EQ(ReadCodeFile("full.dta"), QStringList{QString(ombrelis::MaxListingBytes, u'x')});
+    EXPECT_EQ(readLines(dir.filePath("full.dta")), QStringList{QString(ombrelis::MaxListingBytes, u'x')});
     writeBytes("over.dta", QByteArray(ombrelis::MaxListingBytes + 1, 'x'));
     try {
-        ReadCodeFile("over.dta");
+        readLines(dir.filePath("over.dta"));
         FAIL() << "read a file over the bound";
     } catch (const ombrelis::Failure &failure) {
         EXPECT_EQ(failure.kind(), ombrelis::Failure::Kind::TooLarge);
-        EXPECT_EQ(failure.message(), "Le fichier over.dta dépasse 1048576 octets : ce n'est pas une liste de codes");
+        EXPECT_EQ(failure.message(),
+                  "Le fichier " + dir.filePath("over.dta") + " dépasse 1048576 octets : ce n'est pas une liste de codes");
     }
 }
 

@@ -3,55 +3,66 @@
 #include "support/failure_of.h"
 #include "support/golden_example.h"
 #include "support/qt_printers.h"
+#include "support/slot_listing.h"
 #include "support/temporary_work_dir.h"
 
 #include <gtest/gtest.h>
 
-using ombrelis::reloadDisplay;
-using ombrelis::saveAndShow;
+using ombrelis::MessageSlots;
+using ombrelis::ProgramStrings;
 
 namespace {
+
+QStringList saveAndShow(const TemporaryWorkDir &dir, const QString &cle, const MessageSlots &messages,
+                        bool ajouteDecrypte, ProgramStrings strings = ProgramStrings::Windows1252)
+{
+    return ombrelis::saveAndShow(slotInput(cle, messages, strings), ajouteDecrypte, dir.filePath("CODE.DTA"));
+}
+
+QStringList reloadDisplay(const TemporaryWorkDir &dir)
+{
+    return ombrelis::reloadDisplay(ombrelis::readListingFile(dir.filePath("CODE.DTA")), std::nullopt);
+}
 
 TEST(DisplayContent, SaveAndShowGivesTheListingWrittenAndOneEmptyLine)
 {
     TemporaryWorkDir dir;
-    EXPECT_EQ(saveAndShow(golden::cle, {golden::message}, false), golden::display);
+    EXPECT_EQ(saveAndShow(dir, golden::cle, {golden::message}, false), golden::display);
     EXPECT_EQ(readBytes("CODE.DTA"), golden::listing);
 }
 
 TEST(DisplayContent, TheDecoderTextFollowsOnlyWhenAskedAndNeverOnReload)
 {
     TemporaryWorkDir dir;
-    EXPECT_EQ(saveAndShow(golden::cle, {golden::message}, true), golden::display + ombrelis::DecoderLines(ombrelis::ProgramStrings::Windows1252));
-    EXPECT_EQ(reloadDisplay(), golden::display);
+    EXPECT_EQ(saveAndShow(dir, golden::cle, {golden::message}, true), golden::display + ombrelis::DecoderLines(ombrelis::ProgramStrings::Windows1252));
+    EXPECT_EQ(reloadDisplay(dir), golden::display);
     EXPECT_EQ(readBytes("CODE.DTA").count("decode"), 0);
 }
 
 TEST(DisplayContent, AllMessagesEmptyShowsTheKeyAlone)
 {
     TemporaryWorkDir dir;
-    EXPECT_EQ(saveAndShow("k", {"", "", "", "", ""}, false), (QStringList{"CONST", "   cle = 'k';", ""}));
+    EXPECT_EQ(saveAndShow(dir, "k", {"", "", "", "", ""}, false), (QStringList{"CONST", "   cle = 'k';", ""}));
 }
 
 TEST(DisplayContent, AUtf8ListingShowsItsTextsReadably)
 {
     TemporaryWorkDir dir;
-    const QStringList shown = saveAndShow("A", {QStringLiteral("Ελλάδα")}, false, ombrelis::CodeFileName,
-                                          ombrelis::ProgramStrings::Utf8);
+    const QStringList shown = saveAndShow(dir, "A", {QStringLiteral("Ελλάδα")}, false, ProgramStrings::Utf8);
     EXPECT_EQ(shown.value(2), QStringLiteral("  // mess1 = 'Ελλάδα'"));
-    EXPECT_EQ(reloadDisplay(), shown);
+    EXPECT_EQ(reloadDisplay(dir), shown);
 }
 
 TEST(DisplayContent, AFailedReloadReportsTheMissingFile)
 {
     TemporaryWorkDir dir;
-    EXPECT_EQ(failureOf([] { reloadDisplay(); }), "Impossible d'ouvrir le fichier CODE.DTA");
+    EXPECT_EQ(failureOf([&] { reloadDisplay(dir); }), "Impossible d'ouvrir le fichier " + dir.filePath("CODE.DTA"));
 }
 
 TEST(DisplayContent, ShowsTheDecoderOfTheListingsStrings)
 {
     TemporaryWorkDir dir;
-    const QStringList shown = saveAndShow("A", {"ab"}, true, ombrelis::CodeFileName, ombrelis::ProgramStrings::Unicode);
+    const QStringList shown = saveAndShow(dir, "A", {"ab"}, true, ProgramStrings::Unicode);
     EXPECT_EQ(shown.mid(0, 4), (QStringList{"CONST", "   cle : array[0..0] of Byte = (65);", "  // mess1 = 'ab'",
                                             "    _mess1 : array[0..1] of Byte = (162, 163);"}));
     EXPECT_EQ(shown.mid(5), ombrelis::DecoderLines(ombrelis::ProgramStrings::Unicode));

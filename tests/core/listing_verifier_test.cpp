@@ -1,8 +1,8 @@
-#include "core/code_file.h"
+#include "core/code_listing.h"
 #include "core/failure.h"
 #include "core/listing_verifier.h"
 #include "support/qt_printers.h"
-#include "support/temporary_work_dir.h"
+#include "support/slot_listing.h"
 #include "support/test_names.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +15,10 @@ using ::PrintTo;
 
 TEST(ListingVerifier, EveryListingTheWriterMakesVerifies)
 {
-    TemporaryWorkDir dir;
     // Under this key the first message enciphers to bytes that need escaping.
-    ombrelis::WriteCodeFile(QStringLiteral("A\t'"), {QStringLiteral("\u00c8\u00f6\u00e5\u00e5u"), "",
-                                                    QStringLiteral("l'été"), "", QString(254, u'\'')});
-    const auto verification = ombrelis::verifyListing(ombrelis::parseListing(readBytes("CODE.DTA")),
-                                                      TextEncoding::Windows1252);
+    const QByteArray listing = ombrelis::codeListing(slotInput(QStringLiteral("A\t'"),
+        {QStringLiteral("\u00c8\u00f6\u00e5\u00e5u"), "", QStringLiteral("l'été"), "", QString(254, u'\'')}));
+    const auto verification = ombrelis::verifyListing(ombrelis::parseListing(listing), TextEncoding::Windows1252);
     EXPECT_TRUE(verification.conforms());
     EXPECT_EQ(verification.report(), (QStringList{"Message 1 : conforme", "Message 3 : conforme",
                                                   "Message 5 : conforme", "3 message(s) conforme(s) sur 3."}));

@@ -34,6 +34,8 @@ xdotool key alt+c
 wait_for '[ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]' "Alt+C put nothing on the clipboard"
 diff <(xclip -o -selection clipboard; echo) "$work/expected/display.txt" \
     || fail "the clipboard does not hold the displayed listing"
+targets="$(xclip -o -selection clipboard -t TARGETS)"
+! grep -qi "html\|markdown\|opendocument" <<<"$targets" || fail "Copier put rich text on the clipboard: $targets"
 
 xdotool windowmove "$window" 100 120 windowsize "$window" 700 450
 sleep 0.5

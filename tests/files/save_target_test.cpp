@@ -6,6 +6,7 @@
 #include "settings/ini_file.h"
 #include "support/failure_of.h"
 #include "support/qt_printers.h"
+#include "support/slot_listing.h"
 #include "support/temporary_work_dir.h"
 #include "support/test_names.h"
 
@@ -35,7 +36,7 @@ struct Writer
 };
 
 const Writer writers[] = {
-    {"listing", [](const QString &path) { return ombrelis::WriteCodeFile("A", {"ab"}, path); }},
+    {"listing", [](const QString &path) { return ombrelis::writeListing(slotInput("A", {"ab"}), path); }},
     {"settings",
      [](const QString &path) {
          const IniFile settings = IniFile::fromText("[TCodeForm]\r\nFormVersion=1\r\n");

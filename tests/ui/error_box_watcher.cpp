@@ -16,6 +16,8 @@ void ErrorBoxWatcher::closeOpenBox()
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!box || box->icon() != QMessageBox::Critical)
         return;
-    m_boxes << Box{box->windowTitle(), box->text(), box->isModal(), int(box->buttons().size())};
+    const QWidget *parent = box->parentWidget();
+    m_boxes << Box{box->windowTitle(), box->text(), box->isModal(), int(box->buttons().size()),
+                   parent ? parent->objectName() : QString()};
     box->button(QMessageBox::Ok)->click();
 }

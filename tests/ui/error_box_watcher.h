@@ -17,6 +17,8 @@ public:
         QString text;
         bool modal = false;
         int buttons = 0;
+        QString parent; // the object name of the window it stands over
+
     };
     QList<Box> boxes() const { return m_boxes; }
 

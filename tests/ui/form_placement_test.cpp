@@ -3,12 +3,16 @@
 #include "ui/ombrelis_test_main.h"
 #include "ui/shown_form.h"
 
+#include "core/code_file.h"
 #include "settings/ini_file.h"
+#include "settings/settings_path.h"
+#include "settings/window_place.h"
 #include "ui/form_placement.h"
 
 #include <QDir>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -83,7 +87,14 @@ private slots:
     {
         ShownForm shown;
         QCOMPARE(shown.form().geometry(), centred());
-        QVERIFY(!QFile::exists(FormPlacement::defaultIniFileName()));
+        QVERIFY(!QFile::exists(shown.settingsFile()));
+    }
+
+    void theSettingsFileIsNamedAfterTheProgramInTheConfigurationDirectory()
+    {
+        QTemporaryDir configuration;
+        const ScopedConfigHome configHome(configuration.path());
+        QCOMPARE(settingsFilePath(), configuration.filePath("form_placement_test.INI"));
     }
 
     void closingWritesThePlaceThatTheNextRunRestores()
@@ -91,11 +102,9 @@ private slots:
         QByteArray written;
         {
             ShownForm shown;
-            QCOMPARE(QFileInfo(FormPlacement::defaultIniFileName()).fileName(),
-                     QStringLiteral("form_placement_test.INI"));
             shown.form().setGeometry(30, 40, 650, 420);
             shown.form().close();
-            written = readBytes(FormPlacement::defaultIniFileName());
+            written = readBytes(shown.settingsFile());
             QCOMPARE(written, settings("[TCodeForm]\nFormVersion=0\nFlags=0\nShowCmd=1\nPixelsPerInch=%P\n"
                                        "MinMaxPos%S=-1,-1,-1,-1\nMinMaxPos=-1,-1,-1,-1\n"
                                        "NormPos%S=30,40,680,460\nNormPos=30,40,680,460\nVisible=0\n"
@@ -103,20 +112,33 @@ private slots:
             // Destroying the window once it was closed saves nothing more.
             shown.form().setGeometry(1, 2, 650, 420);
             shown.destroyForm();
-            QCOMPARE(readBytes(FormPlacement::defaultIniFileName()), written);
+            QCOMPARE(readBytes(shown.settingsFile()), written);
         }
         ShownForm nextRun(written);
         QCOMPARE(nextRun.form().geometry(), QRect(30, 40, 650, 420));
     }
 
-    void aWindowDestroyedWithoutClosingIsSavedAsVisible()
+    // Saved while the window still exists: never from a destructor, where an
+    // error box would open over a window being torn down.
+    void anApplicationEndingWithTheWindowOpenSavesItAsVisible()
     {
         ShownForm shown(settings("[Autre]\nCle=valeur\n"));
         shown.form().setGeometry(QRect(QPoint(10, 20), designSize));
+        // exit(), unlike quit(), closes no window first.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        const QByteArray written = readBytes(shown.settingsFile());
+        QVERIFY2(written.startsWith("[Autre]\nCle=valeur\n\n[TCodeForm]\n"), written.constData());
+        QVERIFY2(written.contains("NormPos=10,20,612,426\nVisible=1\n"), written.constData());
         shown.destroyForm();
-        const QByteArray written = readBytes(FormPlacement::defaultIniFileName());
-        QVERIFY(written.startsWith("[Autre]\nCle=valeur\n\n[TCodeForm]\n"));
-        QVERIFY(written.contains("NormPos=10,20,612,426\nVisible=1\n"));
+        QCOMPARE(readBytes(shown.settingsFile()), written);
+    }
+
+    void aWindowDestroyedWithoutClosingWritesNothing()
+    {
+        ShownForm shown;
+        shown.destroyForm();
+        QVERIFY(!QFile::exists(shown.settingsFile()));
     }
 
     void theWindowStateIsSavedWithTheSystemsNumbers_data()
@@ -137,7 +159,7 @@ private slots:
         ShownForm shown;
         shown.form().setWindowState(Qt::WindowStates(state));
         shown.form().close();
-        QVERIFY(readBytes(FormPlacement::defaultIniFileName()).contains(stored.toLatin1()));
+        QVERIFY(readBytes(shown.settingsFile()).contains(stored.toLatin1()));
     }
 
     void anyWindowIsCentredOrRestoredByItsPlacementAlone_data()
@@ -145,7 +167,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QRect>("geometry");
         QTest::newRow("no settings") << "" << centred();
-        QTest::newRow("saved place") << "[QWidget]\nNormPos=50,60,652,466\n" << QRect(QPoint(50, 60), designSize);
+        QTest::newRow("saved place") << "[TCodeForm]\nNormPos=50,60,652,466\n" << QRect(QPoint(50, 60), designSize);
     }
 
     void anyWindowIsCentredOrRestoredByItsPlacementAlone()
@@ -153,12 +175,12 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QRect, geometry);
         QTemporaryDir settingsHome;
-        const ScopedConfigHome configHome(settingsHome.path());
+        const QString path = settingsHome.filePath("ombrelis.INI");
         if (!file.isEmpty())
-            writeBytes(FormPlacement::defaultIniFileName(), file.toLatin1());
+            writeBytes(path, file.toLatin1());
         QWidget window;
         window.resize(designSize);
-        new FormPlacement(&window);
+        new FormPlacement(&window, path);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.geometry(), geometry);
@@ -186,6 +208,13 @@ private slots:
         QTest::newRow("smaller than the smallest opens at the smallest") << "[TCodeForm]\nNormPos=50,60,652,438\n"
                                                                          << QRect(QPoint(50, 60), designSize) << normal;
         QTest::newRow("minimised") << "[TCodeForm]\nShowCmd=2\n" << centred() << int(Qt::WindowMinimized);
+        QTest::newRow("minimised from maximised") << "[TCodeForm]\nFlags=2\nShowCmd=2\n" << centred()
+                                                  << int(Qt::WindowMinimized | Qt::WindowMaximized);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect pastTheRightEdge(QPoint(available.right() - 100, available.top() + 10), designSize);
+        QTest::newRow("partly past the screen's right edge")
+            << QStringLiteral("[TCodeForm]\nNormPos=%1\n").arg(formatNormPos(NormPos::fromRect(pastTheRightEdge)))
+            << pastTheRightEdge.translated(available.right() + 1 - pastTheRightEdge.right() - 1, 0) << normal;
         QTest::newRow("unknown show command") << "[TCodeForm]\nShowCmd=12\n" << centred() << normal;
         QTest::newRow("later version is still read") << "[TCodeForm]\nFormVersion=4\nNormPos=50,60,752,498\n"
                                                      << QRect(50, 60, 702, 438) << normal;
@@ -209,6 +238,37 @@ private slots:
         QVERIFY(available.intersects(shown.form().frameGeometry()));
     }
 
+    // Never a window of 16777215 pixels: at most the screen, and the place
+    // written back at close is the one taken.
+    void aStoredSizeLargerThanTheScreenOpensWithinIt()
+    {
+        ShownForm shown(settings("[TCodeForm]\nNormPos=0,0,16777215,16777215\n"));
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(shown.form().width() <= available.width());
+        QVERIFY(shown.form().height() <= available.height());
+        QVERIFY(available.intersects(shown.form().geometry()));
+        shown.form().close();
+        QVERIFY(!readBytes(shown.settingsFile()).contains("16777215"));
+    }
+
+    // A file at the bound of what is read would grow past it with the keys
+    // written: it is kept as it was, with one error box over the window.
+    void aSettingsFileThatWouldGrowPastItsBoundIsKept()
+    {
+        QByteArray file("[TCodeForm]\nNormPos=50,60,652,466\n;");
+        file = file.leftJustified(MaxSettingsBytes - 1, 'x') + '\n';
+        ShownForm shown(file);
+        QCOMPARE(shown.form().geometry(), QRect(QPoint(50, 60), designSize));
+        ErrorBoxWatcher watcher;
+        shown.form().close();
+        QCOMPARE(watcher.boxes().size(), 1);
+        QCOMPARE(watcher.boxes().first().text,
+                 QStringLiteral("Le fichier %1 dépasserait 65536 octets : les réglages n'y sont pas enregistrés.")
+                     .arg(shown.settingsFile()));
+        QCOMPARE(watcher.boxes().first().parent, QStringLiteral("CodeForm"));
+        QCOMPARE(readBytes(shown.settingsFile()), file);
+    }
+
     void aSettingsFileThatCannotBeUsedIsReportedAtOnceAndTheWindowStillWorks_data()
     {
         QTest::addColumn<QString>("file");  // what stands at the settings path
@@ -229,8 +289,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, error);
         QTemporaryDir settingsHome;
-        const ScopedConfigHome configHome(settingsHome.path());
-        const QString path = FormPlacement::defaultIniFileName();
+        const QString path = settingsHome.filePath("ombrelis.INI");
         const QByteArray encodedPath = QFile::encodeName(path);
         if (file == "dangling link")
             QVERIFY(QFile::link(settingsHome.filePath("absent"), path));
@@ -252,7 +311,7 @@ private slots:
 
         ErrorBoxWatcher watcher;
         {
-            TCodeForm form;
+            TCodeForm form(ombrelis::CodeFileName, path);
             // The box is shown and closed before show() returns: nothing waited on the file.
             form.show();
             QCOMPARE(watcher.boxes().size(), error.isEmpty() ? 0 : 1);
@@ -270,6 +329,7 @@ private slots:
             // A file that cannot be read is reported again at close, and not replaced.
             QCOMPARE(watcher.boxes().size(), 2);
             QCOMPARE(watcher.boxes().last().text, error.arg(path));
+            QCOMPARE(watcher.boxes().last().parent, QStringLiteral("CodeForm"));
             QVERIFY(FileState::of(path) == before);
         }
     }

@@ -1,14 +1,14 @@
 #include "ui/shown_form.h"
 
-#include "ui/form_placement.h"
+#include "core/code_file.h"
 
 #include <QTest>
 
 ShownForm::ShownForm(const QByteArray &settings)
 {
     if (!settings.isNull())
-        writeBytes(FormPlacement::defaultIniFileName(), settings);
-    m_form = std::make_unique<TCodeForm>();
+        writeBytes(settingsFile(), settings);
+    m_form = std::make_unique<TCodeForm>(ombrelis::CodeFileName, settingsFile());
     m_form->show();
     m_form->activateWindow();
     if (!QTest::qWaitForWindowActive(m_form.get()))

@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -15,17 +14,18 @@
 #include <memory>
 
 // The main window, shown and active, working in an empty current directory
-// and with its settings in a configuration directory of its own.
+// (its listing is CODE.DTA there) and with its settings file in a directory
+// of its own.
 class ShownForm
 {
 public:
-    // settings, when given, is the window-placement file found at start.
+    // settings, when given, is the settings file found at start.
     explicit ShownForm(const QByteArray &settings = {});
 
     TCodeForm &form() { return *m_form; }
     // Destroys the window, keeping its directories.
     void destroyForm() { m_form.reset(); }
-    QString settingsDirectory() const { return m_settings.path(); }
+    QString settingsFile() const { return m_settings.filePath(QStringLiteral("ombrelis.INI")); }
     QString workDirectory() const { return m_work.path(); }
 
     template<typename Control>
@@ -44,7 +44,6 @@ public:
 
 private:
     QTemporaryDir m_settings;
-    ScopedConfigHome m_configHome{m_settings.path()};
     TemporaryWorkDir m_work;
     std::unique_ptr<TCodeForm> m_form;
 };

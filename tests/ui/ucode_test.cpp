@@ -4,15 +4,17 @@
 #include "support/golden_example.h"
 #include "ui/shown_form.h"
 
+#include "core/code_file.h"
 #include "core/decoder_text.h"
-#include "ui/form_placement.h"
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QMimeData>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ombrelis::ProgramStrings)
@@ -42,7 +44,8 @@ QStringList displayLines(const ShownForm &shown)
     return shown.display()->toPlainText().split(u'\n');
 }
 
-// The text a control shows, or for a field the text of its label.
+// The text a control shows, or for a field the text of its label, or else
+// of its hint.
 QString visibleText(const QWidget *control)
 {
     if (const auto *button = qobject_cast<const QAbstractButton *>(control))
@@ -53,7 +56,7 @@ QString visibleText(const QWidget *control)
         if (label->buddy() == control)
             return QString(label->text()).remove(u'&');
     }
-    return QString();
+    return control->toolTip();
 }
 
 } // namespace
@@ -75,14 +78,26 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), shown.edit("Edit1"));
     }
 
+    // The label shows the project's version, which no plain-text scan of the
+    // program finds, nor the title.
     void revealsItsTitleAndLabelOnFirstActivation()
     {
-        TCodeForm form;
-        QCOMPARE(form.windowTitle(), QStringLiteral("Ombrelis"));
-        QCOMPARE(form.findChild<QLabel *>("Label2")->text(), QStringLiteral("Label2"));
+        {
+            QTemporaryDir settings;
+            TCodeForm form(ombrelis::CodeFileName, settings.filePath("ombrelis.INI"));
+            QCOMPARE(form.windowTitle(), QStringLiteral("Ombrelis"));
+            QCOMPARE(form.findChild<QLabel *>("Label2")->text(), QStringLiteral("Label2"));
+        }
         ShownForm shown;
-        QCOMPARE(shown.form().windowTitle(), QStringLiteral("Ombrelis : textes chiffrés en constantes Pascal"));
-        QCOMPARE(shown.control<QLabel>("Label2")->text(), QStringLiteral("v 1.0"));
+        const QString title = QStringLiteral("Ombrelis : textes chiffrés en constantes Pascal");
+        const QString version = QStringLiteral("v %1.%2").arg(OMBRELIS_VERSION_MAJOR).arg(OMBRELIS_VERSION_MINOR);
+        QCOMPARE(shown.form().windowTitle(), title);
+        QCOMPARE(shown.control<QLabel>("Label2")->text(), version);
+        const QByteArray program = readBytes(OMBRELIS_WINDOW_PROGRAM);
+        for (const QString &text : {title, version}) {
+            QVERIFY2(!program.contains(text.toUtf8()), qPrintable(text));
+            QVERIFY2(!program.contains(text.toLatin1()), qPrintable(text));
+        }
     }
 
     void okFollowsTheKeyField()
@@ -280,6 +295,46 @@ private slots:
         QVERIFY(!shown.button("Button1")->isEnabled());
     }
 
+    // A rich editor would paste HTML paragraphs.
+    void copierPutsThePlainTextAloneOnTheClipboard()
+    {
+        ShownForm shown;
+        typeGoldenExample(shown);
+        shown.press("BitBtn1");
+        shown.press("Button1");
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        QCOMPARE(data->formats(), QStringList{"text/plain"});
+        QCOMPARE(data->text(), golden::display.join(u'\n'));
+    }
+
+    // With Copier disabled its Alt+C is no one's shortcut: it must not type
+    // a "c" into the focused field and so change the key or a message.
+    void anAltLetterNoControlTakesTypesNothing_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char *control : {"ECle", "Edit1", "Edit5", "Memo1"})
+            QTest::newRow(control) << control;
+    }
+
+    void anAltLetterNoControlTakesTypesNothing()
+    {
+        QFETCH(QString, control);
+        ShownForm shown;
+        shown.typeInto("ECle", "k");
+        QWidget *focused = shown.form().findChild<QWidget *>(control);
+        focused->setFocus(Qt::TabFocusReason);
+        QVERIFY(!shown.button("Button1")->isEnabled());
+        for (const Qt::Key letter : {Qt::Key_C, Qt::Key_X, Qt::Key_Q})
+            QTest::keyClick(focused, letter, Qt::AltModifier);
+        QCOMPARE(shown.edit("ECle")->text(), QStringLiteral("k"));
+        for (const char *field : {"Edit1", "Edit5"})
+            QVERIFY(shown.edit(field)->text().isEmpty());
+        QVERIFY(shown.display()->toPlainText().isEmpty());
+        shown.press("BitBtn1");
+        QCOMPARE(readBytes("CODE.DTA"), QByteArray("CONST\r\n   cle = 'k';\r\n"));
+    }
+
     void reloadLeavesCopierAsItWas()
     {
         ShownForm shown;
@@ -356,7 +411,7 @@ private slots:
             ShownForm shown;
             chooseStrings(shown, 2);
             shown.form().close();
-            settings = readBytes(FormPlacement::defaultIniFileName());
+            settings = readBytes(shown.settingsFile());
         }
         QVERIFY(settings.contains("\n[Listing]\nEncoding=unicode\n"));
         ShownForm nextRun(settings);
@@ -453,8 +508,9 @@ private slots:
             const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
             QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
         }
-        QCOMPARE(shown.control<QListWidget>("ListBox1")->count(), 17);
-        QVERIFY(!shown.control<QListWidget>("ListBox1")->isVisible());
+        // Nothing hidden is there to be reached.
+        for (QWidget *control : shown.form().findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(control->isVisible(), qPrintable(control->objectName()));
     }
 
     void eachControlIsAnnouncedByItsVisibleText_data()
@@ -470,6 +526,11 @@ private slots:
         QTest::newRow("Button1") << "Button1" << "Copie dans le presse-papiers";
         QTest::newRow("BitBtn3") << "BitBtn3" << "Recharge  les messages codés précédemment à partir du disque";
         QTest::newRow("BitBtn2") << "BitBtn2" << "";
+        QTest::newRow("Edit1") << "Edit1" << "Texte chiffré dans la constante _mess1";
+        QTest::newRow("Edit5") << "Edit5" << "Texte chiffré dans la constante _mess5";
+        QTest::newRow("Memo1") << "Memo1"
+                               << "La liste de codes, que Copier met dans le presse-papiers ; elle peut être modifiée "
+                                  "avant";
         QTest::newRow("ComboBox1") << "ComboBox1"
                                    << "Les chaînes du programme qui recevra la liste : elles décident des octets "
                                       "chiffrés et de la fonction decode";
@@ -493,6 +554,8 @@ private slots:
             QCOMPARE(accessible->text(QAccessible::Name), visibleText(widget));
         }
         QCOMPARE(accessible->text(QAccessible::Description), description);
+        // A reader says the name, then the description: never the same words twice.
+        QVERIFY(accessible->text(QAccessible::Description) != accessible->text(QAccessible::Name));
     }
 };
 

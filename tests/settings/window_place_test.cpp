@@ -1,5 +1,5 @@
 #include "settings/ini_file.h"
-#include "settings/placement_rules.h"
+#include "settings/window_place.h"
 
 #include "core/failure.h"
 #include "support/temporary_work_dir.h"
@@ -21,7 +21,7 @@ QByteArray settingsOfSize(qint64 size)
 
 } // namespace
 
-class PlacementRulesTest : public QObject
+class WindowPlaceTest : public QObject
 {
     Q_OBJECT
 
@@ -52,55 +52,77 @@ private slots:
         QCOMPARE(formatNormPos(NormPos::fromRect(QRect(-4, 20, 602, 378))), QStringLiteral("-4,20,598,398"));
     }
 
-    void aPlaceOffEveryScreenIsBroughtBack_data()
+    // Never larger than the screen that shows most of it, and within it.
+    void aPlaceIsKeptWithinAScreen_data()
     {
         QTest::addColumn<QRect>("rect");
-        QTest::addColumn<QRect>("kept");
-        QTest::newRow("inside") << QRect(100, 100, 602, 378) << QRect(100, 100, 602, 378);
-        QTest::newRow("partly on the second screen") << QRect(1900, 10, 602, 378) << QRect(1900, 10, 602, 378);
-        QTest::newRow("far right") << QRect(5000, 100, 602, 378) << QRect(1318, 100, 602, 378);
-        QTest::newRow("far above left") << QRect(-3000, -900, 602, 378) << QRect(0, 0, 602, 378);
-        QTest::newRow("below") << QRect(10, 2000, 602, 378) << QRect(10, 702, 602, 378);
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("inside") << QRect(100, 100, 602, 406) << QRect(100, 100, 602, 406);
+        QTest::newRow("mostly on the second screen") << QRect(1900, 10, 602, 406) << QRect(1920, 10, 602, 406);
+        QTest::newRow("mostly on the first screen") << QRect(1500, 10, 602, 406) << QRect(1318, 10, 602, 406);
+        QTest::newRow("far right") << QRect(5000, 100, 602, 406) << QRect(1318, 100, 602, 406);
+        QTest::newRow("far above left") << QRect(-3000, -900, 602, 406) << QRect(0, 0, 602, 406);
+        QTest::newRow("below") << QRect(10, 2000, 602, 406) << QRect(10, 674, 602, 406);
+        QTest::newRow("larger than any screen") << QRect(0, 0, 16777215, 16777215) << QRect(0, 0, 1920, 1080);
+        QTest::newRow("wider than the screen") << QRect(100, 50, 3000, 406) << QRect(0, 50, 1920, 406);
     }
 
-    void aPlaceOffEveryScreenIsBroughtBack()
+    void aPlaceIsKeptWithinAScreen()
     {
         QFETCH(QRect, rect);
-        QFETCH(QRect, kept);
+        QFETCH(QRect, placed);
         const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1920, 1080)};
-        QCOMPARE(keptOnScreen(rect, screens), kept);
+        QCOMPARE(placedOnScreen(rect, screens), placed);
     }
 
-    void showCommandsMapToWindowStates()
-    {
-        for (const int normal : {0, 1, 4, 5, 8, 9, 10, -1})
-            QCOMPARE(showCommandFromValue(normal), ShowCommand::Normal);
-        for (const int minimized : {2, 6, 7})
-            QCOMPARE(showCommandFromValue(minimized), ShowCommand::Minimized);
-        QCOMPARE(showCommandFromValue(3), ShowCommand::Maximized);
-    }
-
-    void windowStatesAreStoredAsTheSystemStoresThem_data()
+    void windowStatesAreStoredAsTheSystemStoresThemAndReadBack_data()
     {
         QTest::addColumn<Qt::WindowStates>("states");
-        QTest::addColumn<int>("showCmd");
-        QTest::addColumn<int>("flags");
-        QTest::newRow("normal") << Qt::WindowStates(Qt::WindowNoState) << 1 << 0;
-        QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized) << 2 << 0;
-        QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized) << 3 << 0;
-        QTest::newRow("minimised from maximised") << (Qt::WindowMinimized | Qt::WindowMaximized) << 2 << 2;
-        QTest::newRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen) << 1 << 0;
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<Qt::WindowStates>("restored");
+        QTest::newRow("normal") << Qt::WindowStates(Qt::WindowNoState) << "Flags=0\nShowCmd=1\n"
+                                << Qt::WindowStates(Qt::WindowNoState);
+        QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized) << "Flags=0\nShowCmd=2\n"
+                                   << Qt::WindowStates(Qt::WindowMinimized);
+        QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized) << "Flags=0\nShowCmd=3\n"
+                                   << Qt::WindowStates(Qt::WindowMaximized);
+        QTest::newRow("minimised from maximised") << (Qt::WindowMinimized | Qt::WindowMaximized)
+                                                  << "Flags=2\nShowCmd=2\n"
+                                                  << (Qt::WindowMinimized | Qt::WindowMaximized);
+        QTest::newRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen) << "Flags=0\nShowCmd=1\n"
+                                     << Qt::WindowStates(Qt::WindowNoState);
     }
 
-    void windowStatesAreStoredAsTheSystemStoresThem()
+    void windowStatesAreStoredAsTheSystemStoresThemAndReadBack()
     {
         QFETCH(Qt::WindowStates, states);
-        QFETCH(int, showCmd);
-        QFETCH(int, flags);
-        const ShowCommand command = showCommandOf(states);
-        QCOMPARE(showCmdValue(command), showCmd);
-        QCOMPARE(showCommandFromValue(showCmd), command);
-        QCOMPARE(placementFlags(states), flags);
+        QFETCH(QString, stored);
+        QFETCH(Qt::WindowStates, restored);
+        const ScreenContext context{QStringLiteral("(1920x1080)"), 96, {QRect(0, 0, 1920, 1080)}};
+        IniFile ini;
+        storePlace(ini, QRect(10, 20, 602, 406), windowStateOf(states), context, false);
+        QVERIFY(ini.toText().contains(stored.toLatin1()));
+        const WindowPlace place = restoredPlace(ini, context, QRect());
+        QCOMPARE(windowStatesOf(place.state), restored);
+        QCOMPARE(place.normal, std::optional<QRect>(QRect(10, 20, 602, 406)));
+    }
+
+    // The numbers other programs write too.
+    void showCommandsReadAsTheSystemReadsThem()
+    {
+        const auto stateFor = [](int showCmd, int flags) {
+            const IniFile ini = IniFile::fromText(
+                QStringLiteral("[TCodeForm]\nShowCmd=%1\nFlags=%2\n").arg(showCmd).arg(flags).toLatin1());
+            return restoredPlace(ini, ScreenContext{}, QRect()).state;
+        };
+        for (const int normal : {0, 1, 4, 5, 8, 9, 10, -1})
+            QCOMPARE(stateFor(normal, 0), WindowState::Normal);
+        for (const int minimized : {2, 6, 7}) {
+            QCOMPARE(stateFor(minimized, 0), WindowState::Minimized);
+            QCOMPARE(stateFor(minimized, 2), WindowState::MinimizedFromMaximized);
+        }
+        QCOMPARE(stateFor(3, 0), WindowState::Maximized);
+        QCOMPARE(stateFor(3, 2), WindowState::Maximized);
     }
 
     void settingsFilesAreReadWithoutWaitingAndWithinTheirBound_data()
@@ -117,7 +139,7 @@ private slots:
         QTest::newRow("fifo") << "fifo" << cannotOpen << 0;
         QTest::newRow("link to a character device") << "link to /dev/zero" << cannotOpen << 0;
         QTest::newRow("directory") << "directory" << cannotOpen << 0;
-        QTest::newRow("named -") << "named -" << "" << 3;
+        QTest::newRow("named -, a name like any other") << "named -" << "" << 3;
     }
 
     void settingsFilesAreReadWithoutWaitingAndWithinTheirBound()
@@ -159,6 +181,32 @@ private slots:
         QCOMPARE(failure, error.isEmpty() ? QString() : error.arg(path));
     }
 
+    // What load() would refuse is never written: the file stays as it was.
+    void aSettingsFileIsNeverWrittenPastTheBoundItIsReadWithin()
+    {
+        const TemporaryWorkDir directory;
+        const QString path = directory.filePath("ombrelis.INI");
+        const QByteArray atTheBound = settingsOfSize(MaxSettingsBytes);
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(atTheBound), atTheBound.size());
+        out.close();
+        IniFile ini = IniFile::load(path);
+        ini.setValue("TCodeForm", "NormPos", "1,2,603,408");
+        QString failure;
+        try {
+            ini.save(path);
+        } catch (const ombrelis::Failure &thrown) {
+            failure = thrown.message();
+            QCOMPARE(thrown.kind(), ombrelis::Failure::Kind::TooLarge);
+        }
+        QCOMPARE(failure, QStringLiteral("Le fichier %1 dépasserait 65536 octets : les réglages n'y sont pas enregistrés")
+                              .arg(path));
+        QFile in(path);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), atTheBound);
+    }
+
     void iniFilesKeepWhatTheyHoldBesidesTheKeysSet()
     {
         IniFile ini = IniFile::fromText("; réglages\r\n[Autre]\r\nNormPos=1,2,3,4\r\n\r\n"
@@ -176,5 +224,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(PlacementRulesTest)
-#include "placement_rules_test.moc"
+QTEST_GUILESS_MAIN(WindowPlaceTest)
+#include "window_place_test.moc"

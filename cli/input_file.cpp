@@ -1,0 +1,21 @@
+#include "cli/input_file.h"
+
+#include "core/bounded_read.h"
+#include "core/failure.h"
+
+#include <cstdio>
+
+bool isStandardInput(const QString &path)
+{
+    return path == QLatin1String("-");
+}
+
+std::unique_ptr<QFile> openInput(const QString &path, const QString &cannotOpen)
+{
+    if (!isStandardInput(path))
+        return ombrelis::openForReading(path, cannotOpen);
+    auto file = std::make_unique<QFile>();
+    if (!file->open(stdin, QIODevice::ReadOnly))
+        throw ombrelis::Failure(ombrelis::Failure::Kind::InputOutput, cannotOpen);
+    return file;
+}

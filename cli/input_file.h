@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+#include <memory>
+
+// "-" names standard input wherever ombrelis-cli reads a file, so that a
+// key, messages or a listing can come from a pipe.
+bool isStandardInput(const QString &path);
+
+// Standard input for "-", else the file as ombrelis::openForReading opens
+// it: a regular file only, without ever waiting. Throws an InputOutput
+// Failure with cannotOpen as its text.
+std::unique_ptr<QFile> openInput(const QString &path, const QString &cannotOpen);
