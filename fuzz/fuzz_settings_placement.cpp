@@ -1,8 +1,9 @@
-// Any bytes as the window-placement settings file, on a fixed screen.
-// Properties: a restored place is always on that screen; the file is
-// rewritten without change; a value set is the value read back.
+// Any bytes as the settings file, on a fixed screen. Properties: a restored
+// place is always within that screen; the file is rewritten without change;
+// a value set is the value read back; a place stored reads back as the same
+// place, whatever else the file holds.
 #include "settings/ini_file.h"
-#include "settings/placement_rules.h"
+#include "settings/window_place.h"
 
 #include <cstdlib>
 
@@ -22,23 +23,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     IniFile ini = IniFile::fromText(bytes);
 
     const QRect screen(0, 0, 1920, 1080);
-    const PlacementContext context{QStringLiteral("TCodeForm"), QStringLiteral("(1920x1080)"), 96,
-                                   QRect(659, 351, 602, 378), {screen}};
-    if (const std::optional<QRect> place = restoredPlace(ini, context)) {
-        check(place->isValid());
-        check(place->intersects(screen));
+    const ScreenContext context{QStringLiteral("(1920x1080)"), 96, {screen}};
+    const QRect current(659, 337, 602, 406);
+    const WindowPlace restored = restoredPlace(ini, context, current);
+    if (restored.normal) {
+        check(restored.normal->isValid());
+        check(screen.contains(*restored.normal));
     }
-    (void)restoredShowCommand(ini, context.section);
 
     const QByteArray text = ini.toText();
     check(IniFile::fromText(text).toText() == text);
 
-    for (const QString &key : {QStringLiteral("NormPos(1920x1080)"), QStringLiteral("NormPos")}) {
-        ini.setValue(context.section, key, QStringLiteral("1,2,603,380"));
-        check(ini.value(context.section, key) == QStringLiteral("1,2,603,380"));
-    }
-    const bool samePixelsPerInch =
-        ini.intValue(context.section, QStringLiteral("PixelsPerInch")).value_or(96) == 96;
-    check(restoredPlace(ini, context) == (samePixelsPerInch ? std::optional<QRect>(QRect(1, 2, 602, 378)) : std::nullopt));
+    ini.setValue(QStringLiteral("Autre"), QStringLiteral("Cle"), QStringLiteral("valeur"));
+    check(ini.value(QStringLiteral("Autre"), QStringLiteral("Cle")) == QStringLiteral("valeur"));
+
+    // Bytes of the input choose the place and state stored.
+    const QRect place(int(size % 1000), int(size % 600), 602 + int(size % 300), 406 + int(size % 200));
+    const auto state = WindowState(size % 4);
+    storePlace(ini, place, state, context, size % 2 == 0);
+    const WindowPlace stored = restoredPlace(IniFile::fromText(ini.toText()), context, current);
+    check(stored == (WindowPlace{place, state}));
     return 0;
 }
