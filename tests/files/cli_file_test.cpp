@@ -42,7 +42,7 @@ CliRun runCli(const QStringList &arguments, const QString &standardOutput = {})
     environment.remove("OMBRELIS_KEY");
     process.setProcessEnvironment(environment);
     if (!standardOutput.isEmpty())
-        process.setStandardOutputFile(standardOutput);
+        process.setStandardOutputFile(standardOutput, QIODevice::Append);
     process.start(OMBRELIS_CLI, arguments);
     process.closeWriteChannel();
     CliRun run;
@@ -117,6 +117,17 @@ const CliFileCase cliFileCases[] = {
      {"--verify"}, "full", 1, "sortie standard : Disque plein"},
     {"help to a full standard output", "making a full device node", makeFullDevice, {"--help"}, "full", 1,
      "sortie standard : Disque plein"},
+    // Renaming over the shell's redirection would lose what else went there.
+    {"output to the file standard output goes to", nullptr, [] { writeBytes("out.txt", "déjà là\n"); },
+     {"-k", "A", "-o", "out.txt", "m"}, "out.txt", 2,
+     "out.txt est le fichier où va la sortie standard : la liste ne peut pas le remplacer"},
+    {"output to /dev/stdout redirected to a file", nullptr, [] { writeBytes("out.txt", "déjà là\n"); },
+     {"-k", "A", "-o", "/dev/stdout", "m"}, "out.txt", 2,
+     "/dev/stdout est le fichier où va la sortie standard : la liste ne peut pas le remplacer"},
+    {"check of standard input, which never ends", nullptr, [] { writeBytes("CODE.DTA", listingA); },
+     {"--check-binary", "-"}, {}, 2, "--check-binary - : le programme se lit dans un fichier"},
+    {"output to standard output", nullptr, [] {}, {"-k", "A", "-o", "-", "m"}, {}, 2,
+     "--output - : la liste s'écrit dans un fichier, la sortie standard reçoit l'affichage"},
 };
 
 class CliFile : public testing::TestWithParam<CliFileCase>
@@ -171,6 +182,43 @@ INSTANTIATE_TEST_SUITE_P(Files, CliKeyFile,
                                          KeyFileCase{"carriage return and line feed", "A\r\nB\r\n"},
                                          KeyFileCase{"line feed", "A\nB\n"}, KeyFileCase{"no line end", "A"}),
                          NameFromWhat());
+
+TEST(CliStandardStreams, TheFileStandardErrorGoesToIsNotReplaced)
+{
+    TemporaryWorkDir dir;
+    QProcess process;
+    process.setStandardErrorFile("err.txt");
+    process.start(OMBRELIS_CLI, {"-k", "A", "-o", "err.txt", "m"});
+    ASSERT_TRUE(process.waitForFinished(GuardMilliseconds));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_EQ(readBytes("err.txt"),
+              "ombrelis-cli: err.txt est le fichier où va la sortie d'erreur : la liste ne peut pas le remplacer\n");
+}
+
+// "-" is standard input wherever a listing is read.
+TEST(CliStandardStreams, AListingIsReadFromStandardInputAsDash)
+{
+    TemporaryWorkDir dir;
+    writeBytes("prog.bin", "rien ici");
+    const std::pair<QStringList, QString> runs[] = {
+        {{"--verify", "-"}, "Message 1 : conforme\n1 message(s) conforme(s) sur 1.\n"},
+        {{"--verify", "-o", "-"}, "Message 1 : conforme\n1 message(s) conforme(s) sur 1.\n"},
+        {{"--reload", "-o", "-"}, QString::fromLatin1(listingA).remove(u'\r') + u'\n'},
+        {{"--check-binary", "prog.bin", "-o", "-"}, "Message 1 : trop court pour être cherché (moins de 4 octets)\n"
+                                                    "Aucun message en clair dans prog.bin.\n"},
+    };
+    for (const auto &[arguments, out] : runs) {
+        QProcess process;
+        process.start(OMBRELIS_CLI, arguments);
+        process.write(listingA);
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(GuardMilliseconds));
+        EXPECT_EQ(process.exitCode(), 0) << arguments.join(' ').toStdString() << ": "
+                                         << process.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), out) << arguments.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists("-"));
+}
 
 // Each process prints the listing it saved, never one another process saved
 // in between into the same file.
