@@ -7,6 +7,7 @@
 #include "cli/input_file.h"
 #include "cli/messages_file.h"
 #include "cli/standard_streams.h"
+#include "cli/strict_text.h"
 #include "core/bounded_read.h"
 #include "core/display_content.h"
 #include "core/failure.h"
@@ -129,7 +130,7 @@ int run(CliParser &parser, const CliRequest &request, ConsoleOutput &output)
 
 } // namespace
 
-int runCliCommand(const QStringList &arguments)
+int runCliCommand(const QList<QByteArray> &arguments)
 {
     QCoreApplication::setApplicationName(QStringLiteral("ombrelis-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(OMBRELIS_VERSION));
@@ -139,7 +140,7 @@ int runCliCommand(const QStringList &arguments)
     ConsoleOutput output;
     try {
         CliParser parser;
-        const int status = run(parser, parser.parse(arguments), output);
+        const int status = run(parser, parser.parse(strictArguments(arguments)), output);
         output.finish();
         return status;
     } catch (const ombrelis::Failure &failure) {

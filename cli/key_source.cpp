@@ -2,6 +2,7 @@
 
 #include "cli/input_file.h"
 #include "cli/random_key.h"
+#include "cli/strict_text.h"
 #include "core/bounded_read.h"
 #include "core/failure.h"
 #include "core/text_encoding.h"
@@ -17,14 +18,13 @@ constexpr qint64 KeyFileBound = 4096;
 QString firstLineOf(const QString &path)
 {
     const auto file = openInput(path, QStringLiteral("Impossible de lire le fichier de clé « %1 »").arg(path));
-    const QByteArray line = ombrelis::readFirstLine(*file, KeyFileBound);
+    const QByteArray line = ombrelis::withoutByteOrderMark(ombrelis::readFirstLine(*file, KeyFileBound));
     // Bytes that are no UTF-8 would silently become U+FFFD: another key.
     if (!ombrelis::isValidUtf8(line)) {
         throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
                                 QStringLiteral("Le fichier de clé « %1 » n'est pas du texte UTF-8").arg(path));
     }
-    // A byte order mark put first by an editor is no part of the key.
-    return QString::fromUtf8(line);
+    return ombrelis::decodeText(line, ombrelis::TextEncoding::Utf8);
 }
 
 } // namespace
@@ -38,7 +38,7 @@ ResolvedKey resolveKey(const KeySource &source)
     if (source.keyFile)
         return {firstLineOf(*source.keyFile), false};
     if (qEnvironmentVariableIsSet("OMBRELIS_KEY"))
-        return {qEnvironmentVariable("OMBRELIS_KEY"), false};
+        return {strictText(qgetenv("OMBRELIS_KEY"), QStringLiteral("La variable OMBRELIS_KEY")), false};
     throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
                             QStringLiteral("aucune clé : donnez --key, --key-file, --random-key ou la variable OMBRELIS_KEY"));
 }

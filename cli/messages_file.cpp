@@ -27,11 +27,7 @@ QString lineText(const QByteArray &bytes, int line)
 {
     if (!ombrelis::isValidUtf8(bytes))
         refuse(line, QStringLiteral("n'est pas du texte UTF-8"));
-    QString text = ombrelis::decodeText(bytes, ombrelis::TextEncoding::Utf8);
-    // A file saved by some editors starts with a byte order mark.
-    if (line == 1 && text.startsWith(QChar::ByteOrderMark))
-        text.remove(0, 1);
-    return text;
+    return ombrelis::decodeText(bytes, ombrelis::TextEncoding::Utf8);
 }
 
 ombrelis::PlainMessage namedMessage(const QString &text, int line, QStringList &names)
@@ -64,7 +60,7 @@ QList<ombrelis::PlainMessage> readMessagesFile(const QString &path, bool named)
     const QByteArray bytes = ombrelis::readAtMost(
         *file, MessagesFileBound,
         QStringLiteral("Le fichier %1 dépasse %2 octets").arg(path).arg(MessagesFileBound));
-    const QList<QByteArray> lines = ombrelis::splitLines(bytes);
+    const QList<QByteArray> lines = ombrelis::splitLines(ombrelis::withoutByteOrderMark(bytes));
     QList<ombrelis::PlainMessage> messages;
     QStringList names(lines.size());
     for (int n = 1; n <= lines.size(); ++n) {

@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "core/line_split.h"
 #include "core/pascal_literal.h"
+#include "core/text_encoding.h"
 
 #include <QRegularExpression>
 
@@ -187,9 +188,7 @@ QString messageLabel(const QByteArray &name)
 ParsedListing parseListing(const QByteArray &bytes)
 {
     LineParser parser;
-    // An editor may have saved the listing with a byte order mark.
-    const QByteArray bom("\xef\xbb\xbf");
-    const QList<QByteArray> lines = splitLines(bytes.startsWith(bom) ? bytes.mid(bom.size()) : bytes);
+    const QList<QByteArray> lines = splitLines(withoutByteOrderMark(bytes));
     for (const auto &[statement, line] : statements(lines))
         parser.parse(statement, line);
     if (!parser.sawConst)

@@ -75,6 +75,16 @@ bool isValidUtf8(const QByteArray &bytes)
     return decodeText(bytes, TextEncoding::Utf8).toUtf8() == bytes;
 }
 
+bool startsWithByteOrderMark(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xef\xbb\xbf");
+}
+
+QByteArray withoutByteOrderMark(const QByteArray &bytes)
+{
+    return startsWithByteOrderMark(bytes) ? bytes.mid(3) : bytes;
+}
+
 TextEncoding likelyEncoding(const QByteArray &bytes)
 {
     const bool beyondAscii = std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) > 127; });

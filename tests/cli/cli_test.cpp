@@ -351,6 +351,54 @@ TEST(CliKeyFile, RefusesWhatWouldSilentlyBecomeAnotherKey)
     EXPECT_FALSE(QFile::exists("CODE.DTA"));
 }
 
+// Given through a shell, so that the bytes reach ombrelis-cli as they are.
+CliRun runCliInShell(const QString &command)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("OMBRELIS_KEY");
+    process.setProcessEnvironment(environment);
+    process.start("/bin/sh", {"-c", command, OMBRELIS_CLI});
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Bytes that are no UTF-8 and a leading byte order mark would silently have
+// become another key or message.
+TEST(CliArguments, TextThatIsNotExactlyUtf8IsRefused)
+{
+    TemporaryWorkDir dir;
+    const std::pair<QString, QString> cases[] = {
+        {R"sh(exec "$0" -k A --encoding utf-8 "$(printf 'caf\351')")sh", "L'argument 5 n'est pas du texte UTF-8"},
+        {R"sh(exec "$0" -k "$(printf '\357\273\277cle')" m)sh",
+         "L'argument 2 commence par une marque d'ordre des octets (U+FEFF)"},
+        {R"sh(OMBRELIS_KEY="$(printf 'cl\351')" exec "$0" m)sh", "La variable OMBRELIS_KEY n'est pas du texte UTF-8"},
+        {R"sh(OMBRELIS_KEY="$(printf '\357\273\277A')" exec "$0" m)sh",
+         "La variable OMBRELIS_KEY commence par une marque d'ordre des octets (U+FEFF)"},
+    };
+    for (const auto &[command, error] : cases) {
+        const CliRun run = runCliInShell(command);
+        EXPECT_EQ(run.status, 2) << command.toStdString();
+        EXPECT_EQ(run.err, "ombrelis-cli: " + error + "\n");
+    }
+    EXPECT_FALSE(QFile::exists("CODE.DTA"));
+    // A byte order mark inside the text is a character of it.
+    const CliRun inside = runCliInShell(R"sh(exec "$0" -k A --encoding utf-8 "$(printf 'a\357\273\277b')")sh");
+    EXPECT_EQ(inside.status, 0) << inside.err.toStdString();
+}
+
+// An editor may put a byte order mark first in a key file: it is no part of the key.
+TEST(CliKeyFile, AByteOrderMarkFirstIsNoPartOfTheKey)
+{
+    TemporaryWorkDir dir;
+    writeBytes("key.txt", "\xef\xbb\xbf" + QStringLiteral("clé\n").toUtf8());
+    const CliRun run = runCli({"--key-file", "key.txt", "--encoding", "utf-8", "m"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(readBytes("CODE.DTA").contains("   cle = 'cl'#195#169;\r\n")) << readBytes("CODE.DTA").data();
+}
+
 // A program file with the listing's messages planted at known offsets.
 struct PlantedProgram
 {
