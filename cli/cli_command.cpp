@@ -82,7 +82,8 @@ ReadListing parsedListing(const QString &path, std::optional<ombrelis::ProgramSt
 int verifyListing(const CliRequest &request, ConsoleOutput &output)
 {
     const ReadListing read = parsedListing(request.listingPath, request.strings);
-    const ombrelis::Verification verification = ombrelis::verifyListing(read.listing, read.encoding);
+    const ombrelis::Verification verification =
+        ombrelis::verifyListing(read.listing, readingEncoding(request.strings));
     output.printLines(verification.report());
     return verification.conforms() ? CliSuccess : CliFinding;
 }

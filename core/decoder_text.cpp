@@ -6,7 +6,11 @@ namespace {
 
 // For 8-bit strings. The difference of the bytes is negative whenever the
 // enciphering went past 255: "AND $FF" brings it back to a byte, so that
-// Chr() stays in range when the program is built with range checks.
+// Chr() stays in range when the program is built with range checks. Each
+// byte is set in place: a string grown with "+ Chr()" would convert it from
+// the source's code page to the system's ({$codepage utf8} with cwstring
+// under another locale gives "?"). Assigning to the function's name rather
+// than to Result compiles in every mode of Free Pascal, its default one too.
 QStringList stringDecoder()
 {
     return {
@@ -18,14 +22,14 @@ QStringList stringDecoder()
         QStringLiteral("  long := Length(ch_cle) DIV 2;"),
         QStringLiteral("  j := 1;"),
         QStringLiteral("  i := 1;"),
-        QStringLiteral("  ch_sortie := '';"),
+        QStringLiteral("  SetLength(ch_sortie, Length(ch_entree));"),
         QStringLiteral("  REPEAT"),
-        QStringLiteral("    ch_sortie := ch_sortie + Chr((Ord(ch_entree[j]) - Ord(ch_cle[i]) - long) AND $FF);"),
+        QStringLiteral("    ch_sortie[j] := Chr((Ord(ch_entree[j]) - Ord(ch_cle[i]) - long) AND $FF);"),
         QStringLiteral("    Inc(j);"),
         QStringLiteral("    Inc(i);"),
         QStringLiteral("    IF i > Length(ch_cle) THEN i := 1;"),
         QStringLiteral("  UNTIL j > Length(ch_entree);"),
-        QStringLiteral("  result := ch_sortie;"),
+        QStringLiteral("  decode := ch_sortie;"),
         QStringLiteral("END;"),
     };
 }
@@ -43,6 +47,7 @@ QStringList byteArrayDecoder()
         QStringLiteral("  ch_sortie : RawByteString;"),
         QStringLiteral("BEGIN"),
         QStringLiteral("  long := Length(ch_cle) DIV 2;"),
+        QStringLiteral("  ch_sortie := '';"),
         QStringLiteral("  SetLength(ch_sortie, Length(ch_entree));"),
         QStringLiteral("  i := 0;"),
         QStringLiteral("  FOR j := 0 TO High(ch_entree) DO"),
@@ -52,9 +57,9 @@ QStringList byteArrayDecoder()
         QStringLiteral("    IF i > High(ch_cle) THEN i := 0;"),
         QStringLiteral("  END;"),
         QStringLiteral("  {$IFDEF UNICODE}"),
-        QStringLiteral("  result := UTF8ToString(ch_sortie);"),
+        QStringLiteral("  decode := UTF8ToString(ch_sortie);"),
         QStringLiteral("  {$ELSE}"),
-        QStringLiteral("  result := ch_sortie;"),
+        QStringLiteral("  decode := ch_sortie;"),
         QStringLiteral("  {$ENDIF}"),
         QStringLiteral("END;"),
     };

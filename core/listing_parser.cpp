@@ -3,55 +3,86 @@
 #include "core/failure.h"
 #include "core/line_split.h"
 #include "core/pascal_literal.h"
+#include "core/pascal_source.h"
 #include "core/text_encoding.h"
 
 #include <QRegularExpression>
-
-#include <algorithm>
 
 namespace ombrelis {
 
 namespace {
 
-// The constant's value: this tool's escaped form first, else the raw bytes
-// between the first apostrophe and the last, as older listings wrote them.
-std::optional<QByteArray> constantValue(const QByteArray &literal)
-{
-    if (auto parsed = parsePascalString(literal))
-        return parsed;
-    if (literal.size() >= 2 && literal.startsWith('\'') && literal.endsWith('\''))
-        return literal.mid(1, literal.size() - 2);
-    return std::nullopt;
-}
+// Compilers tell identifiers apart by their first 127 characters only.
+constexpr qsizetype SignificantCharacters = 127;
+
+const QString DeclarationsRead = QStringLiteral("seules « NOM = 'texte'#n; » et « NOM : array[0..N] of Byte = (n, …); » "
+                                                "le sont");
 
 [[noreturn]] void refuse(int line, const QString &reason)
 {
     throw Failure(Failure::Kind::NotAListing, reason, line);
 }
 
-// A byte array's values, "162, 163" or "$A2, $A3", checked against the
-// bounds it declares.
+// The value of a string constant: this tool's escaped form, or the raw bytes
+// between two apostrophes as older listings wrote them. What a compiler
+// would not read as these bytes is refused: an apostrophe left single in a
+// raw constant, a zero byte (read as a space).
+std::optional<QByteArray> constantValue(const QByteArray &literal, const QString &name, int line)
+{
+    if (literal.contains('\0'))
+        refuse(line, QStringLiteral("%1 contient un octet 0 entre apostrophes, que le compilateur lit comme une espace")
+                         .arg(name));
+    if (auto parsed = parsePascalString(literal))
+        return parsed;
+    if (countOutsideQuotes(literal, '+') > 0)
+        refuse(line, QStringLiteral("%1 joint des chaînes par « + », ce qui n'est pas lu ici").arg(name));
+    if (literal.size() < 2 || !literal.startsWith('\'') || !literal.endsWith('\''))
+        return std::nullopt;
+    const QByteArray raw = literal.mid(1, literal.size() - 2);
+    if (raw.contains('\''))
+        refuse(line, QStringLiteral("%1 contient une apostrophe seule entre ses apostrophes : le compilateur ne la "
+                                    "lit pas ainsi")
+                         .arg(name));
+    return raw;
+}
+
+// One value of a byte array: decimal or $hexadecimal, as this tool writes
+// them and as every Pascal compiler reads them.
+char byteValue(const QString &value, const QString &name, int line)
+{
+    static const QRegularExpression number(QStringLiteral("^(\\d+|\\$[0-9A-Fa-f]+)$"));
+    if (!number.match(value).hasMatch()) {
+        if (value.startsWith(u'%') || value.startsWith(u'&'))
+            refuse(line, QStringLiteral("la valeur « %1 » de %2 n'est pas lue : seules les décimales et les "
+                                        "hexadécimales ($A9) le sont")
+                             .arg(value, name));
+        refuse(line, QStringLiteral("la valeur « %1 » de %2 n'est pas un nombre").arg(value, name));
+    }
+    bool ok = false;
+    const qulonglong byte = value.startsWith(u'$') ? value.mid(1).toULongLong(&ok, 16) : value.toULongLong(&ok, 10);
+    if (!ok || byte > 255)
+        refuse(line, QStringLiteral("la valeur %1 de %2 n'est pas un octet (0 à 255)").arg(value, name));
+    return char(byte);
+}
+
+// A byte array's values, checked against the bounds it declares.
 QByteArray byteArrayValues(const QString &name, const QString &low, const QString &high, const QString &values,
                            int line)
 {
     QByteArray bytes;
-    for (const QString &word : values.split(u',')) {
-        const QString value = word.trimmed();
-        bool ok = false;
-        const uint number = value.startsWith(u'$') ? value.mid(1).toUInt(&ok, 16) : value.toUInt(&ok, 10);
-        if (!ok || value.startsWith(u'+'))
-            refuse(line, QStringLiteral("la valeur « %1 » de %2 n'est pas un nombre").arg(value, name));
-        if (number > 255)
-            refuse(line, QStringLiteral("la valeur %1 de %2 n'est pas un octet (0 à 255)").arg(value, name));
-        bytes += char(number);
-    }
+    for (const QString &word : values.split(u','))
+        bytes += byteValue(word.trimmed(), name, line);
     bool lowOk = false;
     bool highOk = false;
-    const qint64 declared = high.toLongLong(&highOk) - low.toLongLong(&lowOk) + 1;
-    if (!lowOk || !highOk || declared != bytes.size()) {
+    const qint64 first = low.toLongLong(&lowOk);
+    const qint64 last = high.toLongLong(&highOk);
+    if (!lowOk || !highOk)
+        refuse(line, QStringLiteral("les bornes de %1 (array[%2..%3]) sont hors de portée").arg(name, low, high));
+    // last - first cannot overflow, both being positive.
+    if (last < first || last - first != bytes.size() - 1) {
         refuse(line, QStringLiteral("%1 déclare %2 valeur(s) (array[%3..%4]) et en donne %5")
                          .arg(name)
-                         .arg(lowOk && highOk ? std::max<qint64>(declared, 0) : 0)
+                         .arg(last < first ? QStringLiteral("0") : QString::number(qulonglong(last - first) + 1))
                          .arg(low, high)
                          .arg(bytes.size()));
     }
@@ -66,32 +97,51 @@ struct LineParser
 
     void parse(const QByteArray &raw, int line)
     {
-        static const QRegularExpression keyLine(QStringLiteral("^cle\\s*=\\s*(.*);$"),
-                                                QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression commentLine(QStringLiteral("^//\\s*([A-Za-z_]\\w*)\\s*=\\s*'(.*)'$"));
-        static const QRegularExpression constantLine(QStringLiteral("^_([A-Za-z_]\\w*)\\s*=\\s*(.*);$"));
-        static const QRegularExpression byteArray(
-            QStringLiteral("^(cle|_([A-Za-z_]\\w*))\\s*:\\s*array\\s*\\[\\s*(\\d+)\\s*\\.\\.\\s*(\\d+)\\s*\\]\\s*of\\s+byte\\s*="
-                           "\\s*\\((.*)\\)\\s*;$"),
-            QRegularExpression::CaseInsensitiveOption);
 
         // Latin-1 keeps each byte as one character, so offsets are byte offsets.
         const QString text = QString::fromLatin1(raw.trimmed());
-        if (text.isEmpty())
+        if (text.startsWith(QLatin1String("//"))) {
+            if (const auto match = commentLine.match(text); match.hasMatch() && sawConst)
+                return setComment(match.captured(1), match.captured(2).toLatin1(), line);
+            return;
+        }
+        const QString code = QString::fromLatin1(withoutComments(raw).trimmed());
+        if (code.isEmpty())
             return;
         if (!sawConst) {
-            if (text.compare(QLatin1String("CONST"), Qt::CaseInsensitive) != 0)
+            if (code.compare(QLatin1String("CONST"), Qt::CaseInsensitive) != 0)
                 refuse(line, QStringLiteral("« CONST » attendu"));
             sawConst = true;
             return;
         }
-        if (const auto match = keyLine.match(text); match.hasMatch()) {
-            const std::optional<QByteArray> value = constantValue(match.captured(1).toLatin1());
-            if (!value)
-                refuse(line, QStringLiteral("la clé n'est pas une chaîne lisible"));
-            return setKey(*value, ConstantForm::Strings, line);
+        if (countOutsideQuotes(code.toLatin1(), ';') > 1)
+            refuse(line, QStringLiteral("plusieurs déclarations sur une même ligne : une seule est lue par ligne"));
+        parseDeclaration(code, line);
+    }
+
+    void parseDeclaration(const QString &code, int line)
+    {
+        static const QRegularExpression stringConstant(QStringLiteral("^(cle|_([A-Za-z_]\\w*))\\s*=\\s*(.*);$"),
+                                                       QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression byteArray(
+            QStringLiteral("^(cle|_([A-Za-z_]\\w*))\\s*:\\s*array\\s*\\[\\s*(\\d+)\\s*\\.\\.\\s*(\\d+)\\s*\\]\\s*of\\s+byte"
+                           "\\s*=\\s*\\((.*)\\)\\s*;$"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression anyDeclaration(QStringLiteral("^(cle|_[A-Za-z_]\\w*)\\s*[=:]"),
+                                                       QRegularExpression::CaseInsensitiveOption);
+
+        if (const auto match = stringConstant.match(code); match.hasMatch()) {
+            const bool isKey = match.captured(2).isEmpty();
+            const QString name = isKey ? QStringLiteral("la clé") : QStringLiteral("la constante ") + match.captured(1);
+            const std::optional<QByteArray> value = constantValue(match.captured(3).toLatin1(), name, line);
+            if (!value || (!isKey && value->isEmpty()))
+                refuse(line, QStringLiteral("%1 n'est pas une chaîne lisible").arg(name));
+            if (isKey)
+                return setKey(*value, ConstantForm::Strings, line);
+            return setConstant(match.captured(2), *value, ConstantForm::Strings, line);
         }
-        if (const auto match = byteArray.match(text); match.hasMatch()) {
+        if (const auto match = byteArray.match(code); match.hasMatch()) {
             const bool isKey = match.captured(2).isEmpty();
             const QString name = isKey ? QStringLiteral("la clé") : match.captured(1);
             const QByteArray bytes = byteArrayValues(name, match.captured(3), match.captured(4), match.captured(5), line);
@@ -99,17 +149,8 @@ struct LineParser
                 return setKey(bytes, ConstantForm::ByteArrays, line);
             return setConstant(match.captured(2), bytes, ConstantForm::ByteArrays, line);
         }
-        if (const auto match = commentLine.match(text); match.hasMatch()) {
-            ParsedEntry &entry = entryFor(match.captured(1), line, QStringLiteral("commentaire"), &ParsedEntry::comment);
-            entry.comment = match.captured(2).toLatin1();
-            return;
-        }
-        if (const auto match = constantLine.match(text); match.hasMatch()) {
-            const std::optional<QByteArray> value = constantValue(match.captured(2).toLatin1());
-            if (!value || value->isEmpty())
-                refuse(line, QStringLiteral("la constante _%1 n'est pas une chaîne lisible").arg(match.captured(1)));
-            return setConstant(match.captured(1), *value, ConstantForm::Strings, line);
-        }
+        if (const auto match = anyDeclaration.match(code); match.hasMatch())
+            refuse(line, QStringLiteral("la déclaration de %1 n'est pas lue : %2").arg(match.captured(1), DeclarationsRead));
         refuse(line, QStringLiteral("ligne inattendue dans une liste de codes"));
     }
 
@@ -122,6 +163,11 @@ struct LineParser
         sawKey = true;
     }
 
+    void setComment(const QString &name, const QByteArray &plain, int line)
+    {
+        entryFor(name, line, QStringLiteral("commentaire"), &ParsedEntry::comment).comment = plain;
+    }
+
     // decode() takes the key and the constants in one form.
     void setConstant(const QString &name, const QByteArray &value, ConstantForm form, int line)
     {
@@ -131,7 +177,25 @@ struct LineParser
                              ? QStringLiteral("la constante _%1 est un tableau d'octets, la clé une chaîne").arg(name)
                              : QStringLiteral("la constante _%1 est une chaîne, la clé un tableau d'octets").arg(name));
         }
+        refuseConfusedName(name, line);
         entry.constant = value;
+    }
+
+    // Two names that differ only past their first 127 characters are one
+    // identifier to the compiler.
+    void refuseConfusedName(const QString &name, int line) const
+    {
+        const QString significant = (u'_' + name).left(SignificantCharacters);
+        for (const ParsedEntry &entry : listing.entries) {
+            const QString other = QString::fromLatin1(entry.name);
+            if (entry.constant && other.compare(name, Qt::CaseInsensitive) != 0
+                && (u'_' + other).left(SignificantCharacters).compare(significant, Qt::CaseInsensitive) == 0) {
+                refuse(line, QStringLiteral("_%1 et _%2 sont un même nom pour le compilateur, qui n'en lit que les %3 "
+                                            "premiers caractères")
+                                 .arg(other, name)
+                                 .arg(SignificantCharacters));
+            }
+        }
     }
 
     // The entry of that name, made on its first line; refuses a second
@@ -162,17 +226,30 @@ QList<std::pair<QByteArray, int>> statements(const QList<QByteArray> &lines)
 {
     static const QRegularExpression typedDeclaration(QStringLiteral("^\\s*(cle|_[A-Za-z_]\\w*)\\s*:"),
                                                      QRegularExpression::CaseInsensitiveOption);
+    const auto open = [](const QByteArray &statement) { return !withoutComments(statement).trimmed().endsWith(';'); };
     QList<std::pair<QByteArray, int>> joined;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QByteArray statement = lines[i];
         const int first = int(i + 1);
         if (typedDeclaration.match(QString::fromLatin1(statement)).hasMatch()) {
-            while (!statement.trimmed().endsWith(';') && i + 1 < lines.size())
-                statement += ' ' + lines[++i];
+            // Each line's own comment ends with it.
+            statement = withoutComments(statement);
+            while (open(statement) && i + 1 < lines.size())
+                statement += ' ' + withoutComments(lines[++i]);
         }
         joined.append({statement, first});
     }
     return joined;
+}
+
+// A compiler stops reading a source at ^Z, even inside a comment: what
+// follows would be lost to it.
+void refuseEndOfFileMark(const QList<QByteArray> &lines)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains('\x1a'))
+            refuse(int(i + 1), QStringLiteral("octet 26 (^Z) : le compilateur cesse de lire le fichier à cet endroit"));
+    }
 }
 
 } // namespace
@@ -189,6 +266,7 @@ ParsedListing parseListing(const QByteArray &bytes)
 {
     LineParser parser;
     const QList<QByteArray> lines = splitLines(withoutByteOrderMark(bytes));
+    refuseEndOfFileMark(lines);
     for (const auto &[statement, line] : statements(lines))
         parser.parse(statement, line);
     if (!parser.sawConst)

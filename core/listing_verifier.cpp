@@ -39,11 +39,25 @@ MessageCheck check(const ParsedEntry &entry, const QByteArray &cle)
     return compare(entry.name, *entry.comment, decode(cle, *entry.constant));
 }
 
-QString keyProblem(const QByteArray &cle, TextEncoding encoding)
+qsizetype characters(const QByteArray &bytes, TextEncoding encoding)
 {
-    if (cle.isEmpty())
+    return decodeText(bytes, encoding).toUcs4().size();
+}
+
+qsizetype keyCharacters(const ParsedListing &listing, std::optional<TextEncoding> encoding)
+{
+    if (encoding)
+        return characters(listing.cle, *encoding);
+    if (listing.form == ConstantForm::ByteArrays || isValidUtf8(listing.cle))
+        return characters(listing.cle, TextEncoding::Utf8);
+    return characters(listing.cle, TextEncoding::Windows1252);
+}
+
+QString keyProblem(const ParsedListing &listing, std::optional<TextEncoding> encoding)
+{
+    if (listing.cle.isEmpty())
         return QStringLiteral("Clé : vide, le décodeur ne peut rien en tirer");
-    const qsizetype characters = decodeText(cle, encoding).toUcs4().size();
+    const qsizetype characters = keyCharacters(listing, encoding);
     if (characters > MaxKeyCharacters)
         return QStringLiteral("Clé : %1 caractères, plus que les %2 permis").arg(characters).arg(MaxKeyCharacters);
     return {};
@@ -105,9 +119,9 @@ QStringList Verification::report() const
     return lines;
 }
 
-Verification verifyListing(const ParsedListing &listing, TextEncoding encoding)
+Verification verifyListing(const ParsedListing &listing, std::optional<TextEncoding> encoding)
 {
-    Verification verification{keyProblem(listing.cle, encoding), {}};
+    Verification verification{keyProblem(listing, encoding), {}};
     for (const ParsedEntry &entry : listing.entries)
         verification.checks << check(entry, listing.cle);
     return verification;

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace ombrelis {
 
 struct MessageCheck
@@ -31,7 +33,10 @@ struct Verification
 // Checks that the decoder can use the listing's key and read back every
 // message, then deciphers every constant with the key and compares it with
 // the message on its comment line, in the listing's order. The encoding
-// tells how many characters the key has.
-Verification verifyListing(const ParsedListing &listing, TextEncoding encoding);
+// tells how many characters the key has; without one, the key is counted in
+// the readings its bytes allow (UTF-8 for byte arrays; UTF-8 where they are
+// UTF-8, and Windows-1252) and the shortest holds: an ASCII listing may have
+// been written for either.
+Verification verifyListing(const ParsedListing &listing, std::optional<TextEncoding> encoding);
 
 } // namespace ombrelis

@@ -77,12 +77,12 @@ bool isValidUtf8(const QByteArray &bytes)
 
 bool startsWithByteOrderMark(const QByteArray &bytes)
 {
-    return bytes.startsWith("\xef\xbb\xbf");
+    return bytes.startsWith(Utf8ByteOrderMark);
 }
 
 QByteArray withoutByteOrderMark(const QByteArray &bytes)
 {
-    return startsWithByteOrderMark(bytes) ? bytes.mid(3) : bytes;
+    return startsWithByteOrderMark(bytes) ? bytes.mid(qsizetype(sizeof(Utf8ByteOrderMark) - 1)) : bytes;
 }
 
 TextEncoding likelyEncoding(const QByteArray &bytes)

@@ -1,6 +1,7 @@
 // The listing parser of --verify, from any bytes; and the property that a
 // listing this tool writes always parses and verifies, whatever the key and
-// messages (taken from the input) hold, for every kind of program strings.
+// messages (taken from the input) hold, for every kind of program strings,
+// whether the reader is told its encoding or not.
 #include "core/code_listing.h"
 #include "core/failure.h"
 #include "core/listing_input.h"
@@ -47,7 +48,9 @@ void writtenListingVerifies(const QByteArray &bytes, ombrelis::ProgramStrings st
     check(parsed.entries.size() == input.entries.size());
     for (qsizetype i = 0; i < parsed.entries.size(); ++i)
         check(parsed.entries[i].name == input.entries[i].name && parsed.entries[i].comment == input.entries[i].plain);
+    // As asked, and as --verify reads it when not told how.
     check(ombrelis::verifyListing(parsed, encoding).conforms());
+    check(ombrelis::verifyListing(parsed, std::nullopt).conforms());
 }
 
 } // namespace

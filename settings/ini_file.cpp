@@ -4,6 +4,7 @@
 #include "core/bounded_read.h"
 #include "core/failure.h"
 #include "core/io_error.h"
+#include "core/text_encoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,11 +42,14 @@ IniFile IniFile::load(const QString &path)
 IniFile IniFile::fromText(const QByteArray &bytes)
 {
     IniFile ini;
+    // An editor's byte order mark would hide the first section; it is
+    // written back as it was.
+    ini.m_byteOrderMark = ombrelis::startsWithByteOrderMark(bytes);
     // Latin-1 maps every byte to one character and back, so that nothing in
     // the file is changed by rewriting it.
     // Lines keep a carriage return that ends them, so that a file written
     // with CR LF is rewritten so, and lines we add follow its habit.
-    ini.m_lines = QString::fromLatin1(bytes).split(u'\n');
+    ini.m_lines = QString::fromLatin1(ombrelis::withoutByteOrderMark(bytes)).split(u'\n');
     if (ini.m_lines.constLast().isEmpty())
         ini.m_lines.removeLast();
     ini.m_lineEnd = !ini.m_lines.isEmpty() && ini.m_lines.constFirst().endsWith(u'\r') ? QStringLiteral("\r")
@@ -125,7 +129,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
 
 QByteArray IniFile::toText() const
 {
-    QByteArray text;
+    QByteArray text = m_byteOrderMark ? QByteArray(ombrelis::Utf8ByteOrderMark) : QByteArray();
     for (const QString &line : m_lines)
         text += line.toLatin1() + '\n';
     return text;

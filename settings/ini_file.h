@@ -42,4 +42,5 @@ private:
 
     QStringList m_lines;
     QString m_lineEnd; // what ends a line before its line feed: "\r" in CR LF files
+    bool m_byteOrderMark = false;
 };

@@ -3,6 +3,7 @@
 #include "ui_Ucode.h"
 
 #include "core/cipher.h"
+#include "core/code_listing.h"
 #include "core/code_file.h"
 #include "core/display_content.h"
 #include "core/failure.h"
@@ -10,6 +11,7 @@
 #include "settings/listing_choice.h"
 #include "ui/anchors.h"
 #include "ui/button_glyphs.h"
+#include "ui/character_limit.h"
 #include "ui/error_display.h"
 #include "ui/form_placement.h"
 #include "ui/hidden_text.h"
@@ -72,6 +74,7 @@ TCodeForm::TCodeForm(const QString &codeFile, const QString &settingsFile, QWidg
 {
     ui->setupUi(this);
     FormPlacement1->setObjectName(QStringLiteral("FormPlacement1"));
+    ui->ECle->setValidator(new CharacterLimit(ombrelis::MaxKeyCharacters, ui->ECle));
     offerProgramStrings();
     applyDesignLook();
     anchorControls();

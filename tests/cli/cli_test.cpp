@@ -172,6 +172,18 @@ TEST(CliVerify, ExitStatusTellsWhetherEveryMessageMatches)
     EXPECT_TRUE(run.out.endsWith("1 message(s) conforme(s) sur 2.\n"));
 }
 
+// An ASCII listing may have been written for either 8-bit encoding: its
+// key is counted as its writer counted it.
+TEST(CliVerify, EveryListingWrittenVerifiesWithoutBeingToldItsEncoding)
+{
+    TemporaryWorkDir dir;
+    for (const char *encoding : {"windows-1252", "utf-8", "unicode"}) {
+        ASSERT_EQ(runCli({"--encoding", encoding, "-k", "clé très sécurisée", "Hello world"}).status, 0);
+        const CliRun run = runCli({"--verify"});
+        EXPECT_EQ(run.status, 0) << encoding << ": " << run.out.toStdString();
+    }
+}
+
 TEST(CliVerify, AListingTheDecoderCannotReadDoesNotConform)
 {
     TemporaryWorkDir dir;

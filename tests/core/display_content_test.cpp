@@ -69,14 +69,15 @@ TEST(DisplayContent, ShowsTheDecoderOfTheListingsStrings)
 }
 
 // Both 8-bit forms share the seventeen lines; the difference of the bytes
-// is brought back to a byte, so that Chr() passes range checks.
+// is brought back to a byte, so that Chr() passes range checks, and set in
+// place, so that no code page conversion touches it.
 TEST(DecoderText, EightBitStringsShareTheSeventeenLinesOfThePascalDecoder)
 {
     const QStringList lines = ombrelis::DecoderLines(ombrelis::ProgramStrings::Windows1252);
     EXPECT_EQ(ombrelis::DecoderLines(ombrelis::ProgramStrings::Utf8), lines);
     ASSERT_EQ(lines.size(), 17);
     EXPECT_EQ(lines.first(), "Function decode(ch_cle, ch_entree : STRING) : String;");
-    EXPECT_EQ(lines[10], "    ch_sortie := ch_sortie + Chr((Ord(ch_entree[j]) - Ord(ch_cle[i]) - long) AND $FF);");
+    EXPECT_EQ(lines[10], "    ch_sortie[j] := Chr((Ord(ch_entree[j]) - Ord(ch_cle[i]) - long) AND $FF);");
     EXPECT_EQ(lines.last(), "END;");
 }
 

@@ -72,12 +72,21 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"no message", headA, {"Aucun message dans la liste."}, true},
         ReportCase{"saved with a byte order mark", "\xef\xbb\xbf" + headA + "  // mess1 = 'a'\r\n    _mess1 = #162;\r\n",
                    {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true},
-        // Written byte for byte by older tools: a control byte and a single
-        // apostrophe inside the quotes ("\xe6" + 65 is an apostrophe).
+        // Written byte for byte by older tools: a control byte and bytes past
+        // 127 inside the quotes, as compilers read them.
         ReportCase{"old raw listing", headA + "  // mess1 = 'a\xc0'\r\n    _mess1 = '\xa2\x01';\r\n"
-                                              "  // mess2 = 'x\xe6y'\r\n    _mess2 = '\xb9'\xba';\r\n",
+                                              "  // mess2 = 'x\xe6y'\r\n    _mess2 = '\xb9\x27\x27\xba';\r\n",
                    {"Message 1 : conforme", "Message 2 : conforme", "2 message(s) conforme(s) sur 2."},
                    true},
+        // What a compiler reads and passes by: comments, blank lines.
+        ReportCase{"comments where Pascal allows them",
+                   "{ secrets }\r\nCONST // généré\r\n   cle = 'A'; // la clé\r\n\r\n  // note libre\r\n"
+                   "  // mess1 = 'ab'\r\n    _mess1 = #162#163; { fin }\r\n",
+                   {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true},
+        ReportCase{"comments inside a byte array",
+                   "CONST\r\n   cle : array[0..0] of Byte = (65);\r\n  // mess1 = 'ab'\r\n"
+                   "    _mess1 : array[0..1] of Byte = ( // les octets\r\n      162, { a } (* b *) 163); // fin\r\n",
+                   {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true, TextEncoding::Utf8},
         ReportCase{"slot numbers past nine and named constants",
                    headA + "  // mess12 = 'a'\r\n    _mess12 = #162;\r\n  // GREETING = 'b'\r\n    _GREETING = #163;\r\n",
                    {"Message 12 : conforme", "Message GREETING : conforme", "2 message(s) conforme(s) sur 2."},
@@ -109,6 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Clé : 21 caractères, plus que les 20 permis", "Aucun message dans la liste."}, false,
                    TextEncoding::Utf8}),
     NameFromWhat());
+
+QString declarationNotRead(const char *name)
+{
+    return QStringLiteral("la déclaration de %1 n'est pas lue : seules « NOM = 'texte'#n; » et "
+                          "« NOM : array[0..N] of Byte = (n, …); » le sont")
+        .arg(QLatin1String(name));
+}
 
 struct RefusedListing
 {
@@ -160,7 +176,40 @@ INSTANTIATE_TEST_SUITE_P(
                                                       "_m : array[5..5] of Byte = (1, 2);\n",
                        3, "_m déclare 1 valeur(s) (array[5..5]) et en donne 2"},
         RefusedListing{"byte array never closed", "CONST\ncle : array[0..0] of Byte = (65);\n_m : array[0..0] of Byte = (1,\n",
-                       3, "ligne inattendue dans une liste de codes"},
+                       3, declarationNotRead("_m")},
+        // Read otherwise by the compiler than by a plain reading of the bytes.
+        RefusedListing{"zero byte inside the quotes", QByteArray("CONST\ncle = 'A';\n_m = 'a\0b';\n", 29), 3,
+                       "la constante _m contient un octet 0 entre apostrophes, que le compilateur lit comme une espace"},
+        RefusedListing{"end-of-file mark in a constant", "CONST\ncle = 'A';\n_m = 'a\x1a';\n", 3,
+                       "octet 26 (^Z) : le compilateur cesse de lire le fichier à cet endroit"},
+        RefusedListing{"end-of-file mark in a comment", "CONST\ncle = 'A';\n// m = 'a\x1a'\n_m = #162;\n", 3,
+                       "octet 26 (^Z) : le compilateur cesse de lire le fichier à cet endroit"},
+        RefusedListing{"single apostrophe in a raw constant", "CONST\ncle = 'A';\n_m = '\xb9'\xba';\n", 3,
+                       "la constante _m contient une apostrophe seule entre ses apostrophes : le compilateur ne la lit pas "
+                       "ainsi"},
+        RefusedListing{"names alike in their first 127 characters",
+                       "CONST\ncle = 'A';\n_" + QByteArray(130, 'n') + "x = 'a';\n_" + QByteArray(130, 'N') + "y = 'b';\n",
+                       4, "_" + QString(130, u'n') + "x et _" + QString(130, u'N') + "y sont un même nom pour le "
+                                                                                     "compilateur, qui n'en lit que "
+                                                                                     "les 127 premiers caractères"},
+        RefusedListing{"two constants on one line", "CONST\ncle = 'A';\n_a = 'x'; _b = 'y';\n", 3,
+                       "plusieurs déclarations sur une même ligne : une seule est lue par ligne"},
+        // Read by the compiler, refused here with the construct named.
+        RefusedListing{"concatenated constant", "CONST\ncle = 'A';\n_m = 'abc' + 'def';\n", 3,
+                       "la constante _m joint des chaînes par « + », ce qui n'est pas lu ici"},
+        RefusedListing{"binary value", "CONST\ncle : array[0..0] of Byte = (%1000001);\n", 2,
+                       "la valeur « %1000001 » de la clé n'est pas lue : seules les décimales et les hexadécimales "
+                       "($A9) le sont"},
+        RefusedListing{"signed hexadecimal value", "CONST\ncle : array[0..0] of Byte = ($+41);\n", 2,
+                       "la valeur « $+41 » de la clé n'est pas un nombre"},
+        RefusedListing{"hexadecimal with a C prefix", "CONST\ncle : array[0..0] of Byte = ($0x41);\n", 2,
+                       "la valeur « $0x41 » de la clé n'est pas un nombre"},
+        RefusedListing{"bounds past any count", "CONST\ncle : array[0..9223372036854775807] of Byte = (65);\n", 2,
+                       "la clé déclare 9223372036854775808 valeur(s) (array[0..9223372036854775807]) et en donne 1"},
+        RefusedListing{"bounds out of reach", "CONST\ncle : array[0..99999999999999999999] of Byte = (65);\n", 2,
+                       "les bornes de la clé (array[0..99999999999999999999]) sont hors de portée"},
+        RefusedListing{"packed array", "CONST\ncle : packed array[0..0] of Byte = (65);\n", 2,
+                       declarationNotRead("cle")},
         RefusedListing{"string key with byte array constants",
                        "CONST\ncle = 'A';\n_m : array[0..0] of Byte = (1);\n", 3,
                        "la constante _m est un tableau d'octets, la clé une chaîne"},

@@ -293,6 +293,9 @@ struct Mode
     const char *what;
     QStringList fpcArguments;
     bool unicodeStringsSwitch = false; // {$modeswitch unicodestrings} heads the program
+    // The program uses cwstring, the system's code page conversions, and
+    // runs in the C locale, whose code page is not the source's.
+    bool cwstringInCLocale = false;
 };
 
 struct MatrixRow
@@ -312,11 +315,14 @@ void PrintTo(const MatrixRow &row, std::ostream *out)
 // debug build checks ranges, overflows, I/O and the stack (-Criot).
 std::vector<Mode> modesFor(Encoding encoding)
 {
-    std::vector<Mode> modes = {{"delphi", {"-Mdelphi"}},
+    std::vector<Mode> modes = {{"fpc default mode", {}},
+                               {"delphi", {"-Mdelphi"}},
                                {"objfpc", {"-Mobjfpc", "-Sh"}},
                                {"objfpc utf8 source", {"-Mobjfpc", "-Sh", "-FcUTF8"}},
                                {"delphi checked", {"-Mdelphi", "-Criot"}},
-                               {"objfpc checked", {"-Mobjfpc", "-Sh", "-Criot"}}};
+                               {"objfpc checked", {"-Mobjfpc", "-Sh", "-Criot"}},
+                               {"objfpc utf8 source cwstring", {"-Mobjfpc", "-Sh", "-FcUTF8"}, false, true},
+                               {"delphi cp1252 source cwstring", {"-Mdelphi", "-Fccp1252"}, false, true}};
     if (encoding == Encoding::Unicode) {
         modes.push_back({"delphiunicode", {"-Mdelphiunicode"}});
         modes.push_back({"delphiunicode checked", {"-Mdelphiunicode", "-Criot"}});
@@ -355,11 +361,14 @@ struct ProcessResult
     QByteArray err;
 };
 
-ProcessResult run(const QString &program, const QStringList &arguments, int timeoutMs = 120000)
+ProcessResult run(const QString &program, const QStringList &arguments, int timeoutMs = 120000,
+                  bool cLocale = false)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("OMBRELIS_KEY");
+    if (cLocale)
+        environment.insert("LC_ALL", "C");
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     process.closeWriteChannel();
@@ -377,7 +386,10 @@ ProcessResult run(const QString &program, const QStringList &arguments, int time
 QByteArray pascalProgram(const QByteArray &listingAndDecoder, const ListingCase &listing, const Mode &mode)
 {
     QByteArray program = mode.unicodeStringsSwitch ? "{$modeswitch unicodestrings}\n" : "";
-    program += "program check;\n" + listingAndDecoder;
+    program += "program check;\n";
+    if (mode.cwstringInCLocale)
+        program += "uses cwstring;\n";
+    program += listingAndDecoder;
     program += "\nprocedure show(const s: RawByteString);\n"
                "const digits = '0123456789ABCDEF';\n"
                "var k: integer;\n"
@@ -469,7 +481,7 @@ TEST_P(CompiledListing, DecodesBackToEveryMessageByteForByte)
             expected += encoded(message, listing.encoding).toHex().toUpper() + '\n';
     }
     // A decoder that never ends must fail the case, not hold up the matrix.
-    const ProcessResult check = run(dir.filePath("check"), {}, 10000);
+    const ProcessResult check = run(dir.filePath("check"), {}, 10000, row.mode.cwstringInCLocale);
     ASSERT_TRUE(check.finished) << "the compiled program did not end within 10 s";
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.out, expected);

@@ -207,6 +207,14 @@ private slots:
         QCOMPARE(in.readAll(), atTheBound);
     }
 
+    void aByteOrderMarkHidesNoSectionAndIsKept()
+    {
+        IniFile ini = IniFile::fromText("\xef\xbb\xbf[Listing]\r\nEncoding=unicode\r\n");
+        QCOMPARE(ini.value("Listing", "Encoding"), std::optional<QString>("unicode"));
+        ini.setValue("Listing", "Encoding", "utf-8");
+        QCOMPARE(ini.toText(), QByteArray("\xef\xbb\xbf[Listing]\r\nEncoding=utf-8\r\n"));
+    }
+
     void iniFilesKeepWhatTheyHoldBesidesTheKeysSet()
     {
         IniFile ini = IniFile::fromText("; réglages\r\n[Autre]\r\nNormPos=1,2,3,4\r\n\r\n"

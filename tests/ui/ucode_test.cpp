@@ -111,6 +111,32 @@ private slots:
         QCOMPARE(shown.edit("ECle")->text().size(), 20);
     }
 
+    // Twenty characters, however many UTF-16 units they take, and never half
+    // of one: pasting more keeps the first twenty.
+    void theKeyFieldHoldsTwentyCharacters_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        const QString clef = QStringLiteral("𝄞");
+        QTest::newRow("twenty astral characters") << clef.repeated(20) << clef.repeated(20);
+        QTest::newRow("nineteen letters and an astral one") << QString(19, u'k') + clef << QString(19, u'k') + clef;
+        QTest::newRow("more than twenty") << QString(19, u'k') + clef + clef + u'x' << QString(19, u'k') + clef;
+    }
+
+    void theKeyFieldHoldsTwentyCharacters()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        ShownForm shown;
+        QTest::mouseClick(shown.edit("ECle"), Qt::LeftButton);
+        shown.edit("ECle")->insert(pasted);
+        QCOMPARE(shown.edit("ECle")->text(), kept);
+        shown.typeInto("Edit1", "m");
+        chooseStrings(shown, 2);
+        shown.press("BitBtn1");
+        QVERIFY(shown.button("Button1")->isEnabled());
+    }
+
     void enterInAMessageFieldSavesAndShowsTheListing()
     {
         ShownForm shown;
