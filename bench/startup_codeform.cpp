@@ -1,9 +1,9 @@
 // Starts like ombrelis and quits at the window's first activation.
+#include "bench/quit_on_first_activation.h"
 #include "core/code_file.h"
 #include "settings/settings_path.h"
-#include "ui/Ucode.h"
 #include "ui/ombrelis_application.h"
-#include "bench/quit_on_first_activation.h"
+#include "ui/Ucode.h"
 
 int main(int argc, char *argv[])
 {

@@ -8,11 +8,11 @@
 #include "cli/messages_file.h"
 #include "cli/standard_streams.h"
 #include "cli/strict_text.h"
-#include "core/bounded_read.h"
 #include "core/display_content.h"
-#include "core/failure.h"
 #include "core/listing_verifier.h"
 #include "core/plain_text_scan.h"
+#include "files/bounded_read.h"
+#include "files/failure.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "cli/input_file.h"
 #include "core/code_file.h"
-#include "core/failure.h"
+#include "files/failure.h"
 
 namespace {
 

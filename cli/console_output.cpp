@@ -1,7 +1,7 @@
 #include "cli/console_output.h"
 
-#include "core/failure.h"
-#include "core/io_error.h"
+#include "files/failure.h"
+#include "files/io_error.h"
 
 #include <QByteArray>
 

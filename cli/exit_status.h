@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/failure.h"
+#include "files/failure.h"
 
 // Exit statuses of ombrelis-cli.
 enum CliExitStatus {

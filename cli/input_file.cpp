@@ -1,7 +1,7 @@
 #include "cli/input_file.h"
 
-#include "core/bounded_read.h"
-#include "core/failure.h"
+#include "files/bounded_read.h"
+#include "files/failure.h"
 
 #include <cstdio>
 

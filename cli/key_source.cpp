@@ -3,9 +3,10 @@
 #include "cli/input_file.h"
 #include "cli/random_key.h"
 #include "cli/strict_text.h"
-#include "core/bounded_read.h"
-#include "core/failure.h"
 #include "core/text_encoding.h"
+#include "files/bounded_read.h"
+#include "files/byte_order_mark.h"
+#include "files/failure.h"
 
 #include <QFile>
 

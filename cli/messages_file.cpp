@@ -1,10 +1,11 @@
 #include "cli/messages_file.h"
 
 #include "cli/input_file.h"
-#include "core/bounded_read.h"
-#include "core/failure.h"
-#include "core/line_split.h"
 #include "core/text_encoding.h"
+#include "files/bounded_read.h"
+#include "files/byte_order_mark.h"
+#include "files/failure.h"
+#include "files/line_split.h"
 
 #include <QFile>
 #include <QRegularExpression>

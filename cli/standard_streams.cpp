@@ -1,6 +1,6 @@
 #include "cli/standard_streams.h"
 
-#include "core/failure.h"
+#include "files/failure.h"
 
 #include <QFile>
 #include <QtGlobal>

@@ -1,7 +1,8 @@
 #include "cli/strict_text.h"
 
-#include "core/failure.h"
 #include "core/text_encoding.h"
+#include "files/byte_order_mark.h"
+#include "files/failure.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "core/listing_input.h"
 
-#include "core/failure.h"
+#include "files/failure.h"
 
 #include <algorithm>
 

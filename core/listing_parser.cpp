@@ -1,10 +1,11 @@
 #include "core/listing_parser.h"
 
-#include "core/failure.h"
-#include "core/line_split.h"
 #include "core/pascal_literal.h"
 #include "core/pascal_source.h"
 #include "core/text_encoding.h"
+#include "files/byte_order_mark.h"
+#include "files/failure.h"
+#include "files/line_split.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "core/text_encoding.h"
 
-#include "core/failure.h"
+#include "files/failure.h"
 
 #include <QList>
 #include <QStringDecoder>
@@ -73,16 +73,6 @@ bool isValidUtf8(const QByteArray &bytes)
 {
     // Every invalid sequence becomes U+FFFD, which encodes back otherwise.
     return decodeText(bytes, TextEncoding::Utf8).toUtf8() == bytes;
-}
-
-bool startsWithByteOrderMark(const QByteArray &bytes)
-{
-    return bytes.startsWith(Utf8ByteOrderMark);
-}
-
-QByteArray withoutByteOrderMark(const QByteArray &bytes)
-{
-    return startsWithByteOrderMark(bytes) ? bytes.mid(qsizetype(sizeof(Utf8ByteOrderMark) - 1)) : bytes;
 }
 
 TextEncoding likelyEncoding(const QByteArray &bytes)

@@ -16,12 +16,6 @@ QByteArray encodeText(const QString &text, TextEncoding encoding, const QString 
 
 bool isValidUtf8(const QByteArray &bytes);
 
-// A byte order mark that an editor put first in a UTF-8 file is no part of
-// its text: files read as UTF-8 are read without it.
-inline constexpr char Utf8ByteOrderMark[] = "\xef\xbb\xbf";
-bool startsWithByteOrderMark(const QByteArray &bytes);
-QByteArray withoutByteOrderMark(const QByteArray &bytes);
-
 // The encoding a listing file reads best in: UTF-8 when its bytes are valid
 // UTF-8 and some are beyond ASCII, else Windows-1252.
 TextEncoding likelyEncoding(const QByteArray &bytes);

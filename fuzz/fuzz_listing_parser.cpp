@@ -3,9 +3,9 @@
 // messages (taken from the input) hold, for every kind of program strings,
 // whether the reader is told its encoding or not.
 #include "core/code_listing.h"
-#include "core/failure.h"
 #include "core/listing_input.h"
 #include "core/listing_verifier.h"
+#include "files/failure.h"
 
 #include <cstdlib>
 

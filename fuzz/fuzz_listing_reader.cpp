@@ -1,10 +1,10 @@
 // CODE.DTA read back into display lines, from any bytes. Properties: lines
 // hold no line end; what the reader returns never depends on bytes past the
 // bound it reads; a file within the bound reads as its bytes do.
-#include "core/bounded_read.h"
 #include "core/code_file.h"
 #include "core/display_content.h"
-#include "core/failure.h"
+#include "files/bounded_read.h"
+#include "files/failure.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 #include "settings/ini_file.h"
 
-#include "core/atomic_save.h"
-#include "core/bounded_read.h"
-#include "core/failure.h"
-#include "core/io_error.h"
-#include "core/text_encoding.h"
+#include "files/atomic_save.h"
+#include "files/bounded_read.h"
+#include "files/byte_order_mark.h"
+#include "files/failure.h"
+#include "files/io_error.h"
 
 #include <QDir>
 #include <QFile>

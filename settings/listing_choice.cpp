@@ -9,14 +9,12 @@ const QString Key = QStringLiteral("Encoding");
 
 } // namespace
 
-ombrelis::ProgramStrings storedProgramStrings(const IniFile &ini)
+std::optional<QString> storedListingEncoding(const IniFile &ini)
 {
-    // A choice the file does not hold, or one it cannot name, is the first.
-    return ombrelis::programStringsFromName(ini.value(Section, Key).value_or(QString()))
-        .value_or(ombrelis::ProgramStrings::Windows1252);
+    return ini.value(Section, Key);
 }
 
-void storeProgramStrings(IniFile &ini, ombrelis::ProgramStrings strings)
+void storeListingEncoding(IniFile &ini, const QString &name)
 {
-    ini.setValue(Section, Key, ombrelis::programStringsName(strings));
+    ini.setValue(Section, Key, name);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "core/program_strings.h"
+#include <QString>
+
+#include <optional>
 
 class IniFile;
 
 // The strings the window makes listings for, kept from one run to the next
 // in a section of the settings file of their own: "[Listing]",
-// "Encoding=utf-8", with the names the command line gives them.
-ombrelis::ProgramStrings storedProgramStrings(const IniFile &ini);
-void storeProgramStrings(IniFile &ini, ombrelis::ProgramStrings strings);
+// "Encoding=utf-8", by the name the command line gives them.
+std::optional<QString> storedListingEncoding(const IniFile &ini);
+void storeListingEncoding(IniFile &ini, const QString &name);

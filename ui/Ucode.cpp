@@ -3,11 +3,11 @@
 #include "ui_Ucode.h"
 
 #include "core/cipher.h"
-#include "core/code_listing.h"
 #include "core/code_file.h"
+#include "core/code_listing.h"
 #include "core/display_content.h"
-#include "core/failure.h"
 #include "core/listing_input.h"
+#include "files/failure.h"
 #include "settings/listing_choice.h"
 #include "ui/anchors.h"
 #include "ui/button_glyphs.h"
@@ -135,10 +135,12 @@ void TCodeForm::connectHandlers()
     connect(ui->CheckBox1, &QCheckBox::toggled, this, &TCodeForm::CheckBox1Click);
     connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, &TCodeForm::ComboBox1Change);
     connect(FormPlacement1, &FormPlacement::restoring, this, [this](const IniFile &ini) {
-        ui->ComboBox1->setCurrentIndex(choiceIndex(storedProgramStrings(ini)));
+        // A choice the file does not hold, or cannot name, is the first.
+        const auto stored = ombrelis::programStringsFromName(storedListingEncoding(ini).value_or(QString()));
+        ui->ComboBox1->setCurrentIndex(choiceIndex(stored.value_or(ombrelis::ProgramStrings::Windows1252)));
     });
     connect(FormPlacement1, &FormPlacement::saving, this,
-            [this](IniFile &ini) { storeProgramStrings(ini, Chaines); });
+            [this](IniFile &ini) { storeListingEncoding(ini, ombrelis::programStringsName(Chaines)); });
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TCodeForm::BitBtn1Click);
     connect(ui->Button1, &QPushButton::clicked, this, &TCodeForm::Button1Click);
     connect(ui->BitBtn3, &QPushButton::clicked, this, &TCodeForm::BitBtn3Click);

@@ -2,8 +2,8 @@
 
 #include "core/code_file.h"
 #include "settings/settings_path.h"
-#include "ui/Ucode.h"
 #include "ui/ombrelis_application.h"
+#include "ui/Ucode.h"
 
 #include <QtGlobal>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/Ucode.h"
-#include "ui/private_home.h"
 #include "support/temporary_work_dir.h"
+#include "ui/private_home.h"
+#include "ui/Ucode.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The main window driven as a user drives it: typing, Enter, clicks, Alt keys.
+#include "support/golden_example.h"
 #include "ui/error_box_watcher.h"
 #include "ui/ombrelis_test_main.h"
-#include "support/golden_example.h"
 #include "ui/shown_form.h"
 
 #include "core/code_file.h"

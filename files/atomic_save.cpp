@@ -1,7 +1,7 @@
-#include "core/atomic_save.h"
+#include "files/atomic_save.h"
 
-#include "core/failure.h"
-#include "core/io_error.h"
+#include "files/failure.h"
+#include "files/io_error.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "core/io_error.h"
+#include "files/io_error.h"
 
-#include "core/failure.h"
+#include "files/failure.h"
 
 #include <QtGlobal>
 

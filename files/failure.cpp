@@ -1,4 +1,4 @@
-#include "core/failure.h"
+#include "files/failure.h"
 
 namespace ombrelis {
 

@@ -1,8 +1,8 @@
-#include "core/bounded_read.h"
+#include "files/bounded_read.h"
 
-#include "core/failure.h"
-#include "core/io_error.h"
-#include "core/line_split.h"
+#include "files/failure.h"
+#include "files/io_error.h"
+#include "files/line_split.h"
 
 #include <QFile>
 #include <QFileInfo>
