@@ -3,6 +3,7 @@
 #include "core/decoder_text.h"
 #include "core/program_strings.h"
 #include "support/golden_example.h"
+#include "support/process_run.h"
 #include "support/qt_printers.h"
 #include "support/temporary_work_dir.h"
 
@@ -21,27 +22,20 @@ namespace {
 
 using ::PrintTo;
 
-struct CliRun
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using CliRun = ProcessRun;
 
-CliRun runCli(const QStringList &arguments, const QByteArray &input = {}, const QString &envKey = {})
+ProcessOptions input(const QByteArray &bytes)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("OMBRELIS_KEY");
-    if (!envKey.isNull())
-        environment.insert("OMBRELIS_KEY", envKey);
-    process.setProcessEnvironment(environment);
-    process.start(OMBRELIS_CLI, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    ProcessOptions options;
+    options.input = bytes;
+    return options;
+}
+
+ProcessOptions keyInEnvironment(const QString &key)
+{
+    ProcessOptions options;
+    options.environment.insert("OMBRELIS_KEY", key);
+    return options;
 }
 
 QByteArray utf16le(const QString &text)
@@ -79,10 +73,10 @@ TEST(Cli, TakesTheKeyFromAFileStandardInputOrTheEnvironment)
     TemporaryWorkDir dir;
     writeBytes("key.txt", "A\r\nignored\n");
     EXPECT_EQ(runCli({"--key-file", "key.txt", "ab"}).out, displayAB);
-    EXPECT_EQ(runCli({"--key-file", "-", "ab"}, "A\n").out, displayAB);
-    EXPECT_EQ(runCli({"ab"}, {}, "A").out, displayAB);
+    EXPECT_EQ(runCli({"--key-file", "-", "ab"}, input("A\n")).out, displayAB);
+    EXPECT_EQ(runCli({"ab"}, keyInEnvironment("A")).out, displayAB);
     // An explicit option wins over the environment.
-    EXPECT_EQ(runCli({"--key", "A", "ab"}, {}, "other").out, displayAB);
+    EXPECT_EQ(runCli({"--key", "A", "ab"}, keyInEnvironment("other")).out, displayAB);
 }
 
 TEST(Cli, EmptyArgumentsAreEmptySlotsAndDoubleDashEndsTheOptions)
@@ -354,10 +348,10 @@ TEST(CliMessagesFile, ReadsStandardInputToItsEnd)
 TEST(CliKeyFile, RefusesWhatWouldSilentlyBecomeAnotherKey)
 {
     TemporaryWorkDir dir;
-    CliRun run = runCli({"--key-file", "-", "m"}, QByteArray("ab\0cd\n", 6));
+    CliRun run = runCli({"--key-file", "-", "m"}, input(QByteArray("ab\0cd\n", 6)));
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "ombrelis-cli: La clé contient un caractère de contrôle (U+0000)\n");
-    run = runCli({"--key-file", "-", "--encoding", "utf-8", "m"}, "cl\xe9\n");
+    run = runCli({"--key-file", "-", "--encoding", "utf-8", "m"}, input("cl\xe9\n"));
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "ombrelis-cli: Le fichier de clé « - » n'est pas du texte UTF-8\n");
     EXPECT_FALSE(QFile::exists("CODE.DTA"));
@@ -366,15 +360,7 @@ TEST(CliKeyFile, RefusesWhatWouldSilentlyBecomeAnotherKey)
 // Given through a shell, so that the bytes reach ombrelis-cli as they are.
 CliRun runCliInShell(const QString &command)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("OMBRELIS_KEY");
-    process.setProcessEnvironment(environment);
-    process.start("/bin/sh", {"-c", command, OMBRELIS_CLI});
-    process.closeWriteChannel();
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    return runProcess("/bin/sh", {"-c", command, OMBRELIS_CLI});
 }
 
 // Bytes that are no UTF-8 and a leading byte order mark would silently have

@@ -4,13 +4,12 @@
 // time. Every process is stopped after a few seconds, so that one that
 // blocks fails its test rather than hanging the suite.
 #include "files/file_kinds.h"
+#include "support/process_run.h"
 #include "support/qt_printers.h"
 #include "support/temporary_work_dir.h"
 #include "support/test_names.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -27,34 +26,14 @@ using ::PrintTo;
 // Far beyond what one run takes, even under the sanitizers.
 constexpr int GuardMilliseconds = 5000;
 
-struct CliRun
-{
-    bool finished = false;
-    int status = -1;
-    QString out;
-    QString err;
-};
+using CliRun = ProcessRun;
 
 CliRun runCli(const QStringList &arguments, const QString &standardOutput = {})
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("OMBRELIS_KEY");
-    process.setProcessEnvironment(environment);
-    if (!standardOutput.isEmpty())
-        process.setStandardOutputFile(standardOutput, QIODevice::Append);
-    process.start(OMBRELIS_CLI, arguments);
-    process.closeWriteChannel();
-    CliRun run;
-    run.finished = process.waitForFinished(GuardMilliseconds);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    ProcessOptions options;
+    options.standardOutputFile = standardOutput;
+    options.guardMilliseconds = GuardMilliseconds;
+    return ::runCli(arguments, options);
 }
 
 const QByteArray listingA("CONST\r\n   cle = 'A';\r\n  // mess1 = 'm'\r\n    _mess1 = #174;\r\n");
@@ -186,11 +165,10 @@ INSTANTIATE_TEST_SUITE_P(Files, CliKeyFile,
 TEST(CliStandardStreams, TheFileStandardErrorGoesToIsNotReplaced)
 {
     TemporaryWorkDir dir;
-    QProcess process;
-    process.setStandardErrorFile("err.txt");
-    process.start(OMBRELIS_CLI, {"-k", "A", "-o", "err.txt", "m"});
-    ASSERT_TRUE(process.waitForFinished(GuardMilliseconds));
-    EXPECT_EQ(process.exitCode(), 2);
+    ProcessOptions toFile;
+    toFile.standardErrorFile = "err.txt";
+    const CliRun run = ::runCli({"-k", "A", "-o", "err.txt", "m"}, toFile);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(readBytes("err.txt"),
               "ombrelis-cli: err.txt est le fichier où va la sortie d'erreur : la liste ne peut pas le remplacer\n");
 }
@@ -208,14 +186,11 @@ TEST(CliStandardStreams, AListingIsReadFromStandardInputAsDash)
                                                     "Aucun message en clair dans prog.bin.\n"},
     };
     for (const auto &[arguments, out] : runs) {
-        QProcess process;
-        process.start(OMBRELIS_CLI, arguments);
-        process.write(listingA);
-        process.closeWriteChannel();
-        ASSERT_TRUE(process.waitForFinished(GuardMilliseconds));
-        EXPECT_EQ(process.exitCode(), 0) << arguments.join(' ').toStdString() << ": "
-                                         << process.readAllStandardError().toStdString();
-        EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), out) << arguments.join(' ').toStdString();
+        ProcessOptions options;
+        options.input = listingA;
+        const CliRun run = ::runCli(arguments, options);
+        EXPECT_EQ(run.status, 0) << arguments.join(' ').toStdString() << ": " << run.err.toStdString();
+        EXPECT_EQ(run.out, out) << arguments.join(' ').toStdString();
     }
     EXPECT_FALSE(QFile::exists("-"));
 }

@@ -5,13 +5,12 @@
 // the program must give back every message exactly. The cipher and the
 // Windows-1252 table are written here again, so that the program is checked
 // against the rule rather than against itself.
+#include "support/process_run.h"
 #include "support/qt_printers.h"
 #include "support/temporary_work_dir.h"
 #include "support/test_names.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -353,32 +352,14 @@ std::string rowName(const testing::TestParamInfo<MatrixRow> &info)
     return testName((row.listing.what + " " + uses[int(row.use)] + " " + row.mode.what).c_str());
 }
 
-struct ProcessResult
+ProcessRun run(const QString &program, const QStringList &arguments, int guardMilliseconds = 120000,
+               bool cLocale = false)
 {
-    bool finished = false;
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-ProcessResult run(const QString &program, const QStringList &arguments, int timeoutMs = 120000,
-                  bool cLocale = false)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("OMBRELIS_KEY");
+    ProcessOptions options;
+    options.guardMilliseconds = guardMilliseconds;
     if (cLocale)
-        environment.insert("LC_ALL", "C");
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    process.closeWriteChannel();
-    const bool finished = process.waitForFinished(timeoutMs);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {finished, process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+        options.environment.insert("LC_ALL", "C");
+    return runProcess(program, arguments, options);
 }
 
 // Prints each message as the hexadecimal of its bytes: the bytes decode()
@@ -439,8 +420,9 @@ TEST_P(CompiledListing, DecodesBackToEveryMessageByteForByte)
         arguments += "--";
         arguments += listing.messages;
     }
-    const ProcessResult cli = run(OMBRELIS_CLI, arguments);
+    const ProcessRun cli = runCli(arguments);
     ASSERT_EQ(cli.status, 0) << cli.err.toStdString();
+    const QByteArray display = cli.out.toUtf8();
 
     const QByteArray codeDta = readBytes("CODE.DTA");
     for (const QByteArray &line : constantLines(codeDta)) {
@@ -457,21 +439,21 @@ TEST_P(CompiledListing, DecodesBackToEveryMessageByteForByte)
     QByteArray source;
     switch (row.use) {
     case Use::PasteUtf8:
-        source = cli.out;
+        source = display;
         break;
     case Use::PasteWindows1252:
-        source = toWindows1252(QString::fromUtf8(cli.out));
+        source = toWindows1252(cli.out);
         break;
     case Use::Include: {
-        const qsizetype listingEnd = cli.out.indexOf("\n\n");
+        const qsizetype listingEnd = display.indexOf("\n\n");
         ASSERT_GE(listingEnd, 0) << "no empty line after the listing";
-        source = "{$I CODE.DTA}\n" + cli.out.mid(listingEnd + 2);
+        source = "{$I CODE.DTA}\n" + display.mid(listingEnd + 2);
         break;
     }
     }
     writeBytes("check.pas", pascalProgram(source, listing, row.mode));
 
-    const ProcessResult fpc = run(FPC_EXECUTABLE, row.mode.fpcArguments + QStringList{"-vew", "check.pas"});
+    const ProcessRun fpc = run(FPC_EXECUTABLE, row.mode.fpcArguments + QStringList{"-vew", "check.pas"});
     ASSERT_EQ(fpc.status, 0) << fpc.out.toStdString() << fpc.err.toStdString() << "\n"
                              << readBytes("check.pas").toStdString();
 
@@ -481,10 +463,10 @@ TEST_P(CompiledListing, DecodesBackToEveryMessageByteForByte)
             expected += encoded(message, listing.encoding).toHex().toUpper() + '\n';
     }
     // A decoder that never ends must fail the case, not hold up the matrix.
-    const ProcessResult check = run(dir.filePath("check"), {}, 10000, row.mode.cwstringInCLocale);
+    const ProcessRun check = run(dir.filePath("check"), {}, 10000, row.mode.cwstringInCLocale);
     ASSERT_TRUE(check.finished) << "the compiled program did not end within 10 s";
     EXPECT_EQ(check.status, 0);
-    EXPECT_EQ(check.out, expected);
+    EXPECT_EQ(check.out.toLatin1(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(PascalCompile, CompiledListing, testing::ValuesIn(matrix()), rowName);
