@@ -30,7 +30,7 @@ bool run(const QString &program, const QStringList &arguments)
     return QProcess::execute(program, arguments) == 0;
 }
 
-// A small tmpfs mounted on the current directory, unmounted at the end.
+// A small tmpfs mounted on a directory of the test's, unmounted at the end.
 class TmpfsWorkDir : public testing::Test
 {
 protected:
@@ -41,21 +41,18 @@ protected:
         if (!run("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", m_dir.path()}))
             GTEST_SKIP() << "this machine does not let root mount a tmpfs";
         m_mounted = true;
-        QDir::setCurrent(m_dir.path());
-        writeBytes("CODE.DTA", previousListing);
+        writeBytes(m_dir.filePath("CODE.DTA"), previousListing);
     }
 
     void TearDown() override
     {
-        if (!m_mounted)
-            return;
-        QDir::setCurrent(QDir::rootPath());
-        run("umount", {m_dir.path()});
+        if (m_mounted)
+            run("umount", {m_dir.path()});
     }
 
     void fillTheDisk()
     {
-        QFile filler("filler");
+        QFile filler(m_dir.filePath("filler"));
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         const QByteArray block(4096, 'f');
         while (filler.write(block) == block.size()) {
@@ -64,13 +61,13 @@ protected:
 
     void expectPreviousListingAlone()
     {
-        EXPECT_EQ(readBytes("CODE.DTA"), previousListing);
+        EXPECT_EQ(readBytes(m_dir.filePath("CODE.DTA")), previousListing);
         const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
         EXPECT_TRUE(files == QStringList{"CODE.DTA"} || files == (QStringList{"CODE.DTA", "filler"}))
             << files.join(", ").toStdString();
     }
 
-    TemporaryWorkDir m_dir;
+    QTemporaryDir m_dir;
     bool m_mounted = false;
 };
 
@@ -109,11 +106,11 @@ TEST(UnwritableDirectory, KeepsThePreviousListing)
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes through directory permissions; the read-only mount covers this";
     TemporaryWorkDir dir;
-    writeBytes("CODE.DTA", previousListing);
+    writeBytes(dir.filePath("CODE.DTA"), previousListing);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     EXPECT_EQ(failureOf([&] { writeListing(dir.filePath("CODE.DTA")); }), "Accès au fichier refusé");
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(readBytes("CODE.DTA"), previousListing);
+    EXPECT_EQ(readBytes(dir.filePath("CODE.DTA")), previousListing);
 }
 
 } // namespace
