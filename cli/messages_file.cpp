@@ -8,6 +8,7 @@
 #include "files/line_split.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -31,7 +32,8 @@ QString lineText(const QByteArray &bytes, int line)
     return ombrelis::decodeText(bytes, ombrelis::TextEncoding::Utf8);
 }
 
-ombrelis::PlainMessage namedMessage(const QString &text, int line, QStringList &names)
+// names: the line of each name taken, by its small letters.
+ombrelis::PlainMessage namedMessage(const QString &text, int line, QHash<QString, int> &names)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     const qsizetype equals = text.indexOf(u'=');
@@ -43,10 +45,10 @@ ombrelis::PlainMessage namedMessage(const QString &text, int line, QStringList &
     if (name.size() > MaxNameLength)
         refuse(line, QStringLiteral(": le nom « %1 » dépasse %2 caractères").arg(name).arg(MaxNameLength));
     // Pascal does not tell capitals from small letters in names.
-    const qsizetype earlier = names.indexOf(name.toLower());
-    if (earlier >= 0)
-        refuse(line, QStringLiteral(": le nom « %1 » est déjà pris ligne %2").arg(name).arg(earlier + 1));
-    names[line - 1] = name.toLower();
+    const auto earlier = names.constFind(name.toLower());
+    if (earlier != names.cend())
+        refuse(line, QStringLiteral(": le nom « %1 » est déjà pris ligne %2").arg(name).arg(*earlier));
+    names.insert(name.toLower(), line);
     const QString message = text.mid(equals + 1);
     if (message.isEmpty())
         refuse(line, QStringLiteral(": le message %1 est vide").arg(name));
@@ -63,7 +65,7 @@ QList<ombrelis::PlainMessage> readMessagesFile(const QString &path, bool named)
         QStringLiteral("Le fichier %1 dépasse %2 octets").arg(path).arg(MessagesFileBound));
     const QList<QByteArray> lines = ombrelis::splitLines(ombrelis::withoutByteOrderMark(bytes));
     QList<ombrelis::PlainMessage> messages;
-    QStringList names(lines.size());
+    QHash<QString, int> names;
     for (int n = 1; n <= lines.size(); ++n) {
         const QString text = lineText(lines[n - 1], n);
         if (text.isEmpty())

@@ -7,6 +7,7 @@
 #include "files/failure.h"
 #include "files/line_split.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace ombrelis {
@@ -95,6 +96,11 @@ struct LineParser
     ParsedListing listing;
     bool sawConst = false;
     bool sawKey = false;
+    // The entries by name in small letters, and the constants by the
+    // characters of their names that a compiler reads: lookups stay constant
+    // however long the listing.
+    QHash<QByteArray, qsizetype> entryIndex;
+    QHash<QString, QString> significantNames;
 
     void parse(const QByteArray &raw, int line)
     {
@@ -184,19 +190,17 @@ struct LineParser
 
     // Two names that differ only past their first 127 characters are one
     // identifier to the compiler.
-    void refuseConfusedName(const QString &name, int line) const
+    void refuseConfusedName(const QString &name, int line)
     {
-        const QString significant = (u'_' + name).left(SignificantCharacters);
-        for (const ParsedEntry &entry : listing.entries) {
-            const QString other = QString::fromLatin1(entry.name);
-            if (entry.constant && other.compare(name, Qt::CaseInsensitive) != 0
-                && (u'_' + other).left(SignificantCharacters).compare(significant, Qt::CaseInsensitive) == 0) {
-                refuse(line, QStringLiteral("_%1 et _%2 sont un même nom pour le compilateur, qui n'en lit que les %3 "
-                                            "premiers caractères")
-                                 .arg(other, name)
-                                 .arg(SignificantCharacters));
-            }
+        const QString significant = (u'_' + name).left(SignificantCharacters).toLower();
+        const auto other = significantNames.constFind(significant);
+        if (other != significantNames.cend()) {
+            refuse(line, QStringLiteral("_%1 et _%2 sont un même nom pour le compilateur, qui n'en lit que les %3 "
+                                        "premiers caractères")
+                             .arg(*other, name)
+                             .arg(SignificantCharacters));
         }
+        significantNames.insert(significant, name);
     }
 
     // The entry of that name, made on its first line; refuses a second
@@ -208,13 +212,14 @@ struct LineParser
             refuse(line, QStringLiteral("%1 de %2 avant la clé").arg(what, name));
         const QByteArray key = name.toLatin1();
         // Pascal does not tell capitals from small letters in names.
-        for (ParsedEntry &entry : listing.entries) {
-            if (entry.name.compare(key, Qt::CaseInsensitive) != 0)
-                continue;
+        const auto known = entryIndex.constFind(key.toLower());
+        if (known != entryIndex.cend()) {
+            ParsedEntry &entry = listing.entries[*known];
             if (entry.*part)
                 refuse(line, QStringLiteral("%1 de %2 en double").arg(what, name));
             return entry;
         }
+        entryIndex.insert(key.toLower(), listing.entries.size());
         listing.entries.append({key, std::nullopt, std::nullopt});
         return listing.entries.last();
     }
@@ -227,16 +232,21 @@ QList<std::pair<QByteArray, int>> statements(const QList<QByteArray> &lines)
 {
     static const QRegularExpression typedDeclaration(QStringLiteral("^\\s*(cle|_[A-Za-z_]\\w*)\\s*:"),
                                                      QRegularExpression::CaseInsensitiveOption);
-    const auto open = [](const QByteArray &statement) { return !withoutComments(statement).trimmed().endsWith(';'); };
+    const auto ends = [](const QByteArray &code) { return code.trimmed().endsWith(';'); };
     QList<std::pair<QByteArray, int>> joined;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QByteArray statement = lines[i];
         const int first = int(i + 1);
         if (typedDeclaration.match(QString::fromLatin1(statement)).hasMatch()) {
-            // Each line's own comment ends with it.
+            // Each line's own comment ends with it; the statement ends with
+            // the first line that ends with ";".
             statement = withoutComments(statement);
-            while (open(statement) && i + 1 < lines.size())
-                statement += ' ' + withoutComments(lines[++i]);
+            bool ended = ends(statement);
+            while (!ended && i + 1 < lines.size()) {
+                const QByteArray next = withoutComments(lines[++i]);
+                ended = ends(next);
+                statement += ' ' + next;
+            }
         }
         joined.append({statement, first});
     }

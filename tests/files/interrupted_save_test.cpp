@@ -16,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +118,71 @@ TEST(InterruptedSave, ALinkPlantedWhileTheSaveWaitsIsNotFollowed)
     EXPECT_EQ(copiesBeside("shared", "CODE.DTA"), QStringList());
 }
 
+// The link whose owner was checked is the link followed: another user who
+// swaps in a link of theirs between the check and the read gains nothing.
+TEST(InterruptedSave, ALinkSwappedAfterItsOwnerWasCheckedIsNotFollowed)
+{
+    requireRoot("giving a link to another user");
+    requireStrace();
+    if (IsSkipped())
+        return;
+    TemporaryWorkDir dir;
+    writeBytes("mine", "previous\r\n");
+    writeBytes("victim", "victim's own\n");
+    ASSERT_TRUE(QDir().mkdir("shared"));
+    ASSERT_EQ(::chmod("shared", 0777), 0);
+    makeLink("../mine", "shared/CODE.DTA");
+    makeLink("../victim", "shared/theirs", OtherUser);
+
+    StracedSave save("readlinkat", QStringLiteral("delay_enter=%1").arg(StallMicroseconds), "shared/CODE.DTA");
+    QThread::msleep(StallMicroseconds / 3000);
+    ASSERT_EQ(::renameat2(AT_FDCWD, "shared/CODE.DTA", AT_FDCWD, "shared/theirs", RENAME_EXCHANGE), 0);
+    ASSERT_TRUE(save.finish());
+
+    EXPECT_EQ(readBytes("victim"), "victim's own\n");
+    EXPECT_EQ(save.status(), 0) << save.error().toStdString();
+    EXPECT_EQ(readBytes("mine"), listingA);
+}
+
+// What stands at the name when the copy takes its place must be what was
+// checked: a file another user created meanwhile in a sticky directory, or
+// a FIFO put in the listing's place, is left where it is and refused.
+TEST(InterruptedSave, AnEntryPutInTheTargetsPlaceAfterTheCheckIsNotReplaced)
+{
+    requireRoot("giving a file to another user");
+    requireStrace();
+    if (IsSkipped())
+        return;
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a FIFO instead of the listing" : "another user's file where there was none");
+        TemporaryWorkDir dir;
+        ASSERT_TRUE(QDir().mkdir("shared"));
+        ASSERT_EQ(::chmod("shared", 01777), 0);
+        if (fifo)
+            writeBytes("shared/CODE.DTA", "previous\r\n");
+
+        StracedSave save("fsync", QStringLiteral("delay_enter=%1:when=1").arg(StallMicroseconds), "shared/CODE.DTA");
+        QThread::msleep(StallMicroseconds / 3000);
+        if (fifo) {
+            ASSERT_TRUE(QFile::remove("shared/CODE.DTA"));
+            makeFifo("shared/CODE.DTA");
+        } else {
+            writeBytes("shared/CODE.DTA", "theirs\n");
+            changeOwner("shared/CODE.DTA", OtherUser, ThirdUser);
+        }
+        ASSERT_TRUE(save.finish());
+
+        EXPECT_EQ(save.status(), 1);
+        EXPECT_EQ(save.error(), "ombrelis-cli: Accès au fichier refusé\n");
+        const TreeState tree = treeState("shared");
+        ASSERT_EQ(tree.size(), 1u) << "a copy is left";
+        EXPECT_EQ(tree.begin()->second.kind, fifo ? 'p' : '-');
+        if (!fifo) {
+            EXPECT_EQ(tree.begin()->second.data, "theirs\n");
+        }
+    }
+}
+
 // Killed while its copy waits to replace the listing, a save leaves the copy
 // readable by its owner alone; the next save removes it, and keeps the copy
 // of a save that is still running.
@@ -143,12 +212,19 @@ TEST(InterruptedSave, ACopyLeftByAKilledSaveIsPrivateAndRemovedByTheNextSave)
     ASSERT_TRUE(QFile::exists(copy));
     ASSERT_TRUE(QFile::remove("cli.pid"));
 
-    // Another save of the same name, still running (this very process).
+    // Other saves of the same name, still running: this very process, and
+    // one of another PID namespace, whose number means nothing here but
+    // which holds its copy's lock.
     const QString running = QStringLiteral(".CODE.DTA.ombrelis-%1-abcdef").arg(::getpid());
+    const QString elsewhere = QStringLiteral(".CODE.DTA.ombrelis-%1-mnopqr").arg(deadProcess());
     const QString gone = QStringLiteral(".CODE.DTA.ombrelis-%1-ghijkl").arg(deadProcess());
     writeBytes(running, "running");
+    writeBytes(elsewhere, "elsewhere");
     writeBytes(gone, "gone");
     writeBytes(".CODE.DTA.other", "not ours");
+    QFile locked(elsewhere);
+    ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(locked.handle(), LOCK_EX), 0);
     QProcess next;
     next.start(OMBRELIS_CLI, {"-k", "A", "m"});
     ASSERT_TRUE(next.waitForFinished(GuardMilliseconds));
@@ -156,7 +232,9 @@ TEST(InterruptedSave, ACopyLeftByAKilledSaveIsPrivateAndRemovedByTheNextSave)
     EXPECT_EQ(readBytes("CODE.DTA"), listingA);
     QStringList left = copiesBeside(dir.path(), "CODE.DTA");
     left.sort();
-    EXPECT_EQ(left, (QStringList{running, ".CODE.DTA.other"}));
+    QStringList kept{running, elsewhere, ".CODE.DTA.other"};
+    kept.sort();
+    EXPECT_EQ(left, kept);
 }
 
 // The directory's sync fails once the new listing has replaced the old one:

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "files/descriptor.h"
+#include "files/save_target.h"
+
+#include <QByteArray>
+
+namespace ombrelis {
+
+// A temporary copy beside a save's target, ".NAME.ombrelis-PID-XXXXXX",
+// readable by the user alone and locked while it lives; removed unless it
+// took the target's place.
+class TemporaryCopy
+{
+public:
+    explicit TemporaryCopy(const SaveTarget &target);
+    ~TemporaryCopy();
+    Q_DISABLE_COPY_MOVE(TemporaryCopy)
+
+    int fd() const { return m_fd.get(); }
+    void write(const QByteArray &bytes);
+
+    // Puts the copy in the target's place, provided the target is still what
+    // was checked: the file then (the same one), or nothing. False, leaving
+    // everything as it was, when another entry has taken the name since.
+    bool replace(const SaveTarget &target);
+
+private:
+    int m_directory;
+    QByteArray m_name;
+    Descriptor m_fd;
+    bool m_replaced = false;
+};
+
+// A save killed before its rename leaves its copy: the copies of our naming
+// beside target whose writer is gone (no process of that number and no lock
+// on it), that are the user's own regular files, are removed. A directory
+// that cannot be read is left as it is.
+void removeStaleCopies(const SaveTarget &target);
+
+} // namespace ombrelis
