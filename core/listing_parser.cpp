@@ -10,12 +10,16 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace ombrelis {
 
 namespace {
 
-// Compilers tell identifiers apart by their first 127 characters only.
+// Compilers tell identifiers apart by their first 127 characters only, and
+// take none longer than 255.
 constexpr qsizetype SignificantCharacters = 127;
+constexpr qsizetype MaxIdentifierCharacters = 255;
 
 const QString DeclarationsRead = QStringLiteral("seules « NOM = 'texte'#n; » et « NOM : array[0..N] of Byte = (n, …); » "
                                                 "le sont");
@@ -23,6 +27,16 @@ const QString DeclarationsRead = QStringLiteral("seules « NOM = 'texte'#n; » e
 [[noreturn]] void refuse(int line, const QString &reason)
 {
     throw Failure(Failure::Kind::NotAListing, reason, line);
+}
+
+// A line's code without its comments; a comment a compiler reads otherwise
+// than as a passing remark is refused.
+QByteArray codeOf(const QByteArray &raw, int line)
+{
+    const CodeLine code = withoutComments(raw);
+    if (!code.unread.isEmpty())
+        refuse(line, code.unread);
+    return code.code;
 }
 
 // The value of a string constant: this tool's escaped form, or the raw bytes
@@ -113,7 +127,7 @@ struct LineParser
                 return setComment(match.captured(1), match.captured(2).toLatin1(), line);
             return;
         }
-        const QString code = QString::fromLatin1(withoutComments(raw).trimmed());
+        const QString code = QString::fromLatin1(codeOf(raw, line).trimmed());
         if (code.isEmpty())
             return;
         if (!sawConst) {
@@ -141,12 +155,14 @@ struct LineParser
         if (const auto match = stringConstant.match(code); match.hasMatch()) {
             const bool isKey = match.captured(2).isEmpty();
             const QString name = isKey ? QStringLiteral("la clé") : QStringLiteral("la constante ") + match.captured(1);
-            const std::optional<QByteArray> value = constantValue(match.captured(3).toLatin1(), name, line);
+            const QByteArray literal = match.captured(3).toLatin1();
+            const std::optional<QByteArray> value = constantValue(literal, name, line);
             if (!value || (!isKey && value->isEmpty()))
                 refuse(line, QStringLiteral("%1 n'est pas une chaîne lisible").arg(name));
             if (isKey)
                 return setKey(*value, ConstantForm::Strings, line);
-            return setConstant(match.captured(2), *value, ConstantForm::Strings, line);
+            const bool beyondAscii = std::any_of(literal.cbegin(), literal.cend(), [](char c) { return quint8(c) > 127; });
+            return setConstant(match.captured(2), *value, ConstantForm::Strings, line, beyondAscii);
         }
         if (const auto match = byteArray.match(code); match.hasMatch()) {
             const bool isKey = match.captured(2).isEmpty();
@@ -154,7 +170,7 @@ struct LineParser
             const QByteArray bytes = byteArrayValues(name, match.captured(3), match.captured(4), match.captured(5), line);
             if (isKey)
                 return setKey(bytes, ConstantForm::ByteArrays, line);
-            return setConstant(match.captured(2), bytes, ConstantForm::ByteArrays, line);
+            return setConstant(match.captured(2), bytes, ConstantForm::ByteArrays, line, false);
         }
         if (const auto match = anyDeclaration.match(code); match.hasMatch())
             refuse(line, QStringLiteral("la déclaration de %1 n'est pas lue : %2").arg(match.captured(1), DeclarationsRead));
@@ -176,8 +192,13 @@ struct LineParser
     }
 
     // decode() takes the key and the constants in one form.
-    void setConstant(const QString &name, const QByteArray &value, ConstantForm form, int line)
+    void setConstant(const QString &name, const QByteArray &value, ConstantForm form, int line, bool rawBeyondAscii)
     {
+        if (name.size() + 1 > MaxIdentifierCharacters)
+            refuse(line, QStringLiteral("le nom _%1 a %2 caractères : le compilateur n'en prend pas plus de %3")
+                             .arg(name)
+                             .arg(name.size() + 1)
+                             .arg(MaxIdentifierCharacters));
         ParsedEntry &entry = entryFor(name, line, QStringLiteral("constante"), &ParsedEntry::constant);
         if (form != listing.form) {
             refuse(line, form == ConstantForm::ByteArrays
@@ -186,6 +207,7 @@ struct LineParser
         }
         refuseConfusedName(name, line);
         entry.constant = value;
+        entry.rawBeyondAscii = rawBeyondAscii;
     }
 
     // Two names that differ only past their first 127 characters are one
@@ -238,12 +260,12 @@ QList<std::pair<QByteArray, int>> statements(const QList<QByteArray> &lines)
         QByteArray statement = lines[i];
         const int first = int(i + 1);
         if (typedDeclaration.match(QString::fromLatin1(statement)).hasMatch()) {
-            // Each line's own comment ends with it; the statement ends with
-            // the first line that ends with ";".
-            statement = withoutComments(statement);
+            // The statement ends with the first line that ends with ";".
+            statement = codeOf(statement, first);
             bool ended = ends(statement);
             while (!ended && i + 1 < lines.size()) {
-                const QByteArray next = withoutComments(lines[++i]);
+                ++i;
+                const QByteArray next = codeOf(lines[i], int(i + 1));
                 ended = ends(next);
                 statement += ' ' + next;
             }
@@ -276,6 +298,7 @@ QString messageLabel(const QByteArray &name)
 ParsedListing parseListing(const QByteArray &bytes)
 {
     LineParser parser;
+    parser.listing.byteOrderMark = startsWithByteOrderMark(bytes);
     const QList<QByteArray> lines = splitLines(withoutByteOrderMark(bytes));
     refuseEndOfFileMark(lines);
     for (const auto &[statement, line] : statements(lines))

@@ -16,6 +16,10 @@ struct ParsedEntry
     QByteArray name;
     std::optional<QByteArray> comment;
     std::optional<QByteArray> constant;
+    // Bytes past 127 stand as they are between apostrophes (as older tools
+    // wrote them): a compiler that reads its source as UTF-8 does not read
+    // them so.
+    bool rawBeyondAscii = false;
 };
 
 // How a listing declares its key and constants: string constants for
@@ -28,6 +32,7 @@ struct ParsedListing
     ConstantForm form = ConstantForm::Strings;
     QByteArray cle;
     QList<ParsedEntry> entries;
+    bool byteOrderMark = false; // compilers then read the file as UTF-8
 };
 
 // Parses a listing as written by this tool (quoted runs with doubled

@@ -24,13 +24,23 @@ MessageCheck compare(const QByteArray &name, const QByteArray &plain, const QByt
     return {name, MessageCheck::Outcome::Differs, plainEnd - plain.cbegin(), plain, decoded};
 }
 
-MessageCheck check(const ParsedEntry &entry, const QByteArray &cle)
+// Whether the listing's program reads its source as UTF-8: when told so,
+// or when the file starts with a byte order mark, which compilers take so.
+bool sourceReadAsUtf8(const ParsedListing &listing, std::optional<TextEncoding> encoding)
+{
+    return listing.byteOrderMark || encoding == TextEncoding::Utf8;
+}
+
+MessageCheck check(const ParsedEntry &entry, const ParsedListing &listing, std::optional<TextEncoding> encoding)
 {
     using Outcome = MessageCheck::Outcome;
+    const QByteArray &cle = listing.cle;
     if (!entry.comment)
         return {entry.name, Outcome::NoComment, 0, {}, {}};
     if (!entry.constant)
         return {entry.name, Outcome::NoConstant, 0, {}, {}};
+    if (entry.rawBeyondAscii && sourceReadAsUtf8(listing, encoding))
+        return {entry.name, Outcome::ReadAsUtf8, 0, *entry.comment, *entry.constant};
     // The decoder's byte counters wrap past 254: it would never stop.
     if (std::max(entry.comment->size(), entry.constant->size()) > MaxMessageBytes)
         return {entry.name, Outcome::TooLong, 0, *entry.comment, *entry.constant};
@@ -93,6 +103,9 @@ QString reportLine(const MessageCheck &check)
         return head + QStringLiteral("plus de %1 octets, le décodeur ne s'arrêterait pas").arg(MaxMessageBytes);
     case MessageCheck::Outcome::NoKey:
         return head + QStringLiteral("invérifiable sans clé");
+    case MessageCheck::Outcome::ReadAsUtf8:
+        return head + QStringLiteral("écrite octet par octet au-delà de l'ASCII, ce qu'un compilateur qui lit la "
+                                     "source en UTF-8 ne lit pas tel quel");
     }
     return head;
 }
@@ -123,7 +136,7 @@ Verification verifyListing(const ParsedListing &listing, std::optional<TextEncod
 {
     Verification verification{keyProblem(listing, encoding), {}};
     for (const ParsedEntry &entry : listing.entries)
-        verification.checks << check(entry, listing.cle);
+        verification.checks << check(entry, listing, encoding);
     return verification;
 }
 

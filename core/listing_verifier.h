@@ -11,7 +11,7 @@ namespace ombrelis {
 
 struct MessageCheck
 {
-    enum class Outcome { Matches, Differs, NoComment, NoConstant, TooLong, NoKey };
+    enum class Outcome { Matches, Differs, NoComment, NoConstant, TooLong, NoKey, ReadAsUtf8 };
 
     QByteArray name;
     Outcome outcome = Outcome::Matches;

@@ -4,41 +4,53 @@ namespace ombrelis {
 
 namespace {
 
-// Where the comment opened at text[i] ends (the index after it), or -1 when
-// no comment opens there.
-qsizetype commentEnd(const QByteArray &text, qsizetype i)
+// The comment opened at line[i]: its closing text, or nothing.
+const char *commentClose(const QByteArray &line, qsizetype i)
 {
-    const auto closedBy = [&](const char *close, qsizetype from) {
-        const qsizetype at = text.indexOf(close, from);
-        return at < 0 ? text.size() : at + qsizetype(qstrlen(close));
-    };
-    if (text.mid(i, 2) == "//")
-        return text.size();
-    if (text[i] == '{')
-        return closedBy("}", i + 1);
-    if (text.mid(i, 2) == "(*")
-        return closedBy("*)", i + 2);
-    return -1;
+    if (line[i] == '{')
+        return "}";
+    if (line[i] == '(' && i + 1 < line.size() && line[i + 1] == '*')
+        return "*)";
+    return nullptr;
 }
 
 } // namespace
 
-QByteArray withoutComments(const QByteArray &text)
+CodeLine withoutComments(const QByteArray &line)
 {
-    QByteArray code;
+    CodeLine result;
     bool quoted = false;
-    for (qsizetype i = 0; i < text.size();) {
-        if (text[i] == '\'')
+    for (qsizetype i = 0; i < line.size();) {
+        if (line[i] == '\'')
             quoted = !quoted;
-        const qsizetype end = quoted ? -1 : commentEnd(text, i);
-        if (end < 0) {
-            code += text[i++];
-        } else {
-            code += ' ';
-            i = end;
+        if (quoted) {
+            result.code += line[i++];
+            continue;
         }
+        if (line.mid(i, 2) == "//") {
+            result.code += ' ';
+            return result;
+        }
+        const char *close = commentClose(line, i);
+        if (!close) {
+            result.code += line[i++];
+            continue;
+        }
+        const qsizetype open = i + qsizetype(qstrlen(close));
+        const qsizetype end = line.indexOf(close, open);
+        const QByteArray body = line.mid(open, end < 0 ? -1 : end - open);
+        if (end < 0)
+            result.unread = QStringLiteral("un commentaire qui se poursuit sur la ligne suivante n'est pas lu");
+        else if (body.startsWith('$'))
+            result.unread = QStringLiteral("une directive de compilation ({$…}) n'est pas lue");
+        else if (body.contains('{') || body.contains("(*"))
+            result.unread = QStringLiteral("un commentaire ouvert dans un autre n'est pas lu");
+        if (!result.unread.isEmpty())
+            return result;
+        result.code += ' ';
+        i = end + qsizetype(qstrlen(close));
     }
-    return code;
+    return result;
 }
 
 qsizetype countOutsideQuotes(const QByteArray &text, char c)

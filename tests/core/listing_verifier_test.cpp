@@ -113,6 +113,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "Message 2 : diffère au caractère 1 (commentaire : « a », constante décodée : « b »)",
                     "1 message(s) conforme(s) sur 2."},
                    false, TextEncoding::Utf8},
+        // Raw bytes past 127 are the bytes only to a compiler that reads the
+        // source as it stands, not as UTF-8.
+        ReportCase{"old raw listing read as utf-8", headA + "  // mess1 = 'ab'\r\n    _mess1 = '\xa2\xa3';\r\n",
+                   {"Message 1 : écrite octet par octet au-delà de l'ASCII, ce qu'un compilateur qui lit la source en "
+                    "UTF-8 ne lit pas tel quel",
+                    "0 message(s) conforme(s) sur 1."},
+                   false, TextEncoding::Utf8},
+        ReportCase{"old raw listing with a byte order mark",
+                   "\xef\xbb\xbf" + headA + "  // mess1 = 'ab'\r\n    _mess1 = '\xa2\xa3';\r\n",
+                   {"Message 1 : écrite octet par octet au-delà de l'ASCII, ce qu'un compilateur qui lit la source en "
+                    "UTF-8 ne lit pas tel quel",
+                    "0 message(s) conforme(s) sur 1."},
+                   false},
         ReportCase{"byte array key over 20 characters",
                    "CONST\r\n   cle : array[0..20] of Byte = (" + QByteArray("65, ").repeated(20) + "65);\r\n",
                    {"Clé : 21 caractères, plus que les 20 permis", "Aucun message dans la liste."}, false,
@@ -210,6 +223,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "les bornes de la clé (array[0..99999999999999999999]) sont hors de portée"},
         RefusedListing{"packed array", "CONST\ncle : packed array[0..0] of Byte = (65);\n", 2,
                        declarationNotRead("cle")},
+        // Comments a compiler reads otherwise than a line at a time.
+        RefusedListing{"comment going on over the next lines",
+                       "CONST\ncle = 'A'; {\n_mess1 = #162#163;\n//} _mess1 = 'zz';\n", 2,
+                       "un commentaire qui se poursuit sur la ligne suivante n'est pas lu"},
+        RefusedListing{"comment in a comment", "CONST\ncle = 'A';\n{{} _m = #162; (*} _m = 'zz'; (* *)\n", 3,
+                       "un commentaire ouvert dans un autre n'est pas lu"},
+        RefusedListing{"compiler directive", "CONST\ncle = 'A';\n{$define _m:=_n}\n", 3,
+                       "une directive de compilation ({$…}) n'est pas lue"},
+        RefusedListing{"name longer than a compiler takes",
+                       "CONST\ncle = 'A';\n_" + QByteArray(255, 'm') + " = 'a';\n", 3,
+                       "le nom _" + QString(255, u'm') + " a 256 caractères : le compilateur n'en prend pas plus "
+                                                         "de 255"},
         RefusedListing{"string key with byte array constants",
                        "CONST\ncle = 'A';\n_m : array[0..0] of Byte = (1);\n", 3,
                        "la constante _m est un tableau d'octets, la clé une chaîne"},
