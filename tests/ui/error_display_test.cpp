@@ -61,6 +61,8 @@ private slots:
         QTest::newRow("directory") << "directory" << "Impossible d'ouvrir le fichier CODE.DTA.";
         QTest::newRow("fifo") << "fifo" << "Impossible d'ouvrir le fichier CODE.DTA.";
         QTest::newRow("over the listing bound") << "too large" << "Le texte dépasse la capacité du mémo.";
+        // Laid out, a line as long as a listing would freeze the window.
+        QTest::newRow("one line of a whole listing") << "one long line" << "Le texte dépasse la capacité du mémo.";
     }
 
     void reloadWithoutAListingShowsAnErrorBoxAndGoesOn()
@@ -74,6 +76,8 @@ private slots:
             QCOMPARE(::mkfifo("CODE.DTA", 0600), 0);
         if (listing == "too large")
             writeBytes("CODE.DTA", QByteArray(ombrelis::MaxListingBytes + 1, 'x'));
+        if (listing == "one long line")
+            writeBytes("CODE.DTA", "CONST\r\n  // " + QByteArray(ombrelis::MaxListingBytes - 20, 'x') + "\r\n");
         shown.display()->setPlainText(QStringLiteral("inchangé"));
         shown.form().setWindowTitle(QStringLiteral("titre après l'activation"));
         ErrorBoxWatcher watcher;
