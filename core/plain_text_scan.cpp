@@ -1,6 +1,7 @@
 #include "core/plain_text_scan.h"
 
-#include <QByteArrayMatcher>
+#include "core/pattern_search.h"
+
 #include <QIODevice>
 
 #include <algorithm>
@@ -43,34 +44,16 @@ QList<SearchForm> searchForms(const QByteArray &plain, const QList<TextEncoding>
 
 QList<qint64> firstOffsets(QIODevice &device, const QList<QByteArray> &patterns)
 {
-    QList<qint64> offsets(patterns.size(), -1);
-    qsizetype longest = 0;
-    QList<QByteArrayMatcher> matchers;
-    for (const QByteArray &pattern : patterns) {
-        matchers.append(QByteArrayMatcher(pattern));
-        longest = std::max(longest, pattern.size());
-    }
-    // Each block is searched with the tail of the one before it, so that a
-    // pattern that straddles two blocks is found once, at its true offset.
-    QByteArray window;
-    qint64 windowStart = 0;
-    while (true) {
-        const QByteArray block = device.read(BlockSize);
-        if (block.isEmpty())
+    if (patterns.isEmpty())
+        return {};
+    const std::unique_ptr<PatternSearch> search = makePatternSearch(patterns);
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    for (;;) {
+        const qint64 size = device.read(block.data(), BlockSize);
+        if (size <= 0 || !search->feed(block.constData(), qsizetype(size)))
             break;
-        window += block;
-        for (qsizetype i = 0; i < matchers.size(); ++i) {
-            if (offsets[i] >= 0)
-                continue;
-            const qsizetype at = matchers[i].indexIn(window);
-            if (at >= 0)
-                offsets[i] = windowStart + at;
-        }
-        const qsizetype keep = std::min(window.size(), std::max<qsizetype>(longest - 1, 0));
-        windowStart += window.size() - keep;
-        window = window.right(keep);
     }
-    return offsets;
+    return search->firstOffsets();
 }
 
 QList<PlainTextFinding> findPlainMessages(QIODevice &program, const ParsedListing &listing,
