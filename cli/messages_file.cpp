@@ -9,7 +9,8 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,34 +26,42 @@ constexpr qsizetype MaxNameLength = 63;
                             QStringLiteral("La ligne %1 %2").arg(line).arg(reason));
 }
 
-QString lineText(const QByteArray &bytes, int line)
+QString lineText(QByteArrayView view, int line)
 {
+    const QByteArray bytes = view.toByteArray();
     if (!ombrelis::isValidUtf8(bytes))
         refuse(line, QStringLiteral("n'est pas du texte UTF-8"));
     return ombrelis::decodeText(bytes, ombrelis::TextEncoding::Utf8);
 }
 
+bool isPascalIdentifier(const QString &name)
+{
+    const auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
+    return !name.isEmpty() && letter(name.front())
+        && std::all_of(name.cbegin(), name.cend(), [&](QChar c) { return letter(c) || (c >= u'0' && c <= u'9'); });
+}
+
 // names: the line of each name taken, by its small letters.
 ombrelis::PlainMessage namedMessage(const QString &text, int line, QHash<QString, int> &names)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     const qsizetype equals = text.indexOf(u'=');
     if (equals < 0)
         refuse(line, QStringLiteral("n'a pas la forme NOM=TEXTE"));
     const QString name = text.left(equals).trimmed();
-    if (!identifier.match(name).hasMatch())
+    if (!isPascalIdentifier(name))
         refuse(line, QStringLiteral(": « %1 » n'est pas un identificateur Pascal").arg(name));
     if (name.size() > MaxNameLength)
         refuse(line, QStringLiteral(": le nom « %1 » dépasse %2 caractères").arg(name).arg(MaxNameLength));
     // Pascal does not tell capitals from small letters in names.
-    const auto earlier = names.constFind(name.toLower());
+    const QString lower = name.toLower();
+    const auto earlier = names.constFind(lower);
     if (earlier != names.cend())
         refuse(line, QStringLiteral(": le nom « %1 » est déjà pris ligne %2").arg(name).arg(*earlier));
-    names.insert(name.toLower(), line);
+    names.insert(lower, line);
     const QString message = text.mid(equals + 1);
     if (message.isEmpty())
         refuse(line, QStringLiteral(": le message %1 est vide").arg(name));
-    return {name, message, QStringLiteral("La ligne %1").arg(line)};
+    return {name, message, ombrelis::PlainMessage::Origin::FileLine, line};
 }
 
 } // namespace
@@ -63,16 +72,18 @@ QList<ombrelis::PlainMessage> readMessagesFile(const QString &path, bool named)
     const QByteArray bytes = ombrelis::readAtMost(
         *file, MessagesFileBound,
         QStringLiteral("Le fichier %1 dépasse %2 octets").arg(path).arg(MessagesFileBound));
-    const QList<QByteArray> lines = ombrelis::splitLines(ombrelis::withoutByteOrderMark(bytes));
     QList<ombrelis::PlainMessage> messages;
     QHash<QString, int> names;
-    for (int n = 1; n <= lines.size(); ++n) {
-        const QString text = lineText(lines[n - 1], n);
+    if (named)
+        names.reserve(bytes.count('\n') + 1);
+    int n = 0;
+    ombrelis::forEachLine(ombrelis::withoutByteOrderMark(bytes), [&](QByteArrayView line) {
+        const QString text = lineText(line, ++n);
         if (text.isEmpty())
-            continue;
+            return;
         messages << (named ? namedMessage(text, n, names)
                            : ombrelis::PlainMessage{QStringLiteral("mess%1").arg(n), text,
-                                                    QStringLiteral("La ligne %1").arg(n)});
-    }
+                                                    ombrelis::PlainMessage::Origin::FileLine, n});
+    });
     return messages;
 }

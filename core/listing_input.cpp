@@ -35,13 +35,13 @@ void refuseBreaksAndControls(const QString &text, const QString &label)
 
 QByteArray checkedMessage(const PlainMessage &message, TextEncoding encoding)
 {
-    refuseBreaksAndControls(message.text, message.label);
-    const QByteArray bytes = encodeText(message.text, encoding, message.label);
+    refuseBreaksAndControls(message.text, message.label());
+    const QByteArray bytes = encodeText(message.text, encoding, message.label());
     if (bytes.size() <= MaxMessageBytes)
         return bytes;
     if (encoding == TextEncoding::Utf8)
-        refuse(QStringLiteral("%1 dépasse %2 octets en UTF-8").arg(message.label).arg(MaxMessageBytes));
-    refuse(QStringLiteral("%1 dépasse %2 caractères").arg(message.label).arg(MaxMessageBytes));
+        refuse(QStringLiteral("%1 dépasse %2 octets en UTF-8").arg(message.label()).arg(MaxMessageBytes));
+    refuse(QStringLiteral("%1 dépasse %2 caractères").arg(message.label()).arg(MaxMessageBytes));
 }
 
 QByteArray checkedKey(const QString &cle, TextEncoding encoding)
@@ -57,12 +57,18 @@ QByteArray checkedKey(const QString &cle, TextEncoding encoding)
 
 } // namespace
 
+QString PlainMessage::label() const
+{
+    return origin == Origin::Slot ? QStringLiteral("Le message %1").arg(number)
+                                  : QStringLiteral("La ligne %1").arg(number);
+}
+
 QList<PlainMessage> slotMessages(const MessageSlots &messages)
 {
     QList<PlainMessage> plain;
     for (qsizetype i = 0; i < messages.size(); ++i) {
         if (!messages[i].isEmpty())
-            plain.append({QStringLiteral("mess%1").arg(i + 1), messages[i], QStringLiteral("Le message %1").arg(i + 1)});
+            plain.append({QStringLiteral("mess%1").arg(i + 1), messages[i], PlainMessage::Origin::Slot, int(i + 1)});
     }
     return plain;
 }

@@ -9,12 +9,18 @@
 namespace ombrelis {
 
 // A message as the user gave it: the name of its constant, its text, and
-// how a refusal names it ("Le message 3", "La ligne 7").
+// where it came from, by which a refusal names it ("Le message 3" for a
+// field or an argument, "La ligne 7" for a line of a messages file).
 struct PlainMessage
 {
+    enum class Origin { Slot, FileLine };
+
     QString name;
     QString text;
-    QString label;
+    Origin origin = Origin::Slot;
+    int number = 0;
+
+    QString label() const;
 };
 
 // The texts of numbered message slots, slot 1 first; an empty one is

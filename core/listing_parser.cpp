@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cctype>
 
 namespace ombrelis {
 
@@ -105,16 +106,75 @@ QByteArray byteArrayValues(const QString &name, const QString &low, const QStrin
     return bytes;
 }
 
+// A compiler stops reading a source at ^Z, even inside a comment: what
+// follows would be lost to it.
+void refuseEndOfFileMark(QByteArrayView line, int number)
+{
+    if (line.contains('\x1a'))
+        refuse(number, QStringLiteral("octet 26 (^Z) : le compilateur cesse de lire le fichier à cet endroit"));
+}
+
+// Whether a line starts a declaration "cle : …" or "_NAME : …".
+bool startsTypedDeclaration(const QByteArray &line)
+{
+    const QByteArray text = line.trimmed();
+    const auto isWordByte = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    qsizetype end = 0;
+    if (text.startsWith('_'))
+        end = std::find_if_not(text.cbegin() + 1, text.cend(), isWordByte) - text.cbegin();
+    else if (text.left(3).compare("cle", Qt::CaseInsensitive) == 0)
+        end = 3;
+    if (end == 0 || (end == 1 && text.startsWith('_')))
+        return false;
+    return text.mid(end).trimmed().startsWith(':');
+}
+
+// Whether the code of a line ends a declaration.
+bool endsDeclaration(const QByteArray &code)
+{
+    return code.trimmed().endsWith(';');
+}
+
 struct LineParser
 {
     ParsedListing listing;
     bool sawConst = false;
     bool sawKey = false;
-    // The entries by name in small letters, and the constants by the
-    // characters of their names that a compiler reads: lookups stay constant
-    // however long the listing.
+    // The entries by name in small letters, and the constants of long names
+    // by the characters of their names that a compiler reads: lookups stay
+    // constant however long the listing.
     QHash<QByteArray, qsizetype> entryIndex;
     QHash<QString, QString> significantNames;
+
+    // The statements of a listing, each parsed with the line it starts on:
+    // a line each, but a declaration "name : …" that does not end on its
+    // first line goes on to the line that ends with ";", as the byte arrays
+    // this tool writes do.
+    void parseAll(const QByteArray &bytes)
+    {
+        QByteArray pending;
+        int pendingLine = 0;
+        int number = 0;
+        forEachLine(bytes, [&](QByteArrayView view) {
+            const QByteArray line = view.toByteArray();
+            refuseEndOfFileMark(view, ++number);
+            if (pendingLine > 0) {
+                const QByteArray code = codeOf(line, number);
+                pending += ' ' + code;
+                if (endsDeclaration(code)) {
+                    parse(pending, pendingLine);
+                    pendingLine = 0;
+                }
+            } else if (startsTypedDeclaration(line) && !endsDeclaration(codeOf(line, number))) {
+                pending = codeOf(line, number);
+                pendingLine = number;
+            } else {
+                parse(line, number);
+            }
+        });
+        if (pendingLine > 0)
+            parse(pending, pendingLine);
+    }
 
     void parse(const QByteArray &raw, int line)
     {
@@ -127,16 +187,17 @@ struct LineParser
                 return setComment(match.captured(1), match.captured(2).toLatin1(), line);
             return;
         }
-        const QString code = QString::fromLatin1(codeOf(raw, line).trimmed());
-        if (code.isEmpty())
+        const QByteArray bytes = codeOf(raw, line).trimmed();
+        if (bytes.isEmpty())
             return;
+        const QString code = QString::fromLatin1(bytes);
         if (!sawConst) {
             if (code.compare(QLatin1String("CONST"), Qt::CaseInsensitive) != 0)
                 refuse(line, QStringLiteral("« CONST » attendu"));
             sawConst = true;
             return;
         }
-        if (countOutsideQuotes(code.toLatin1(), ';') > 1)
+        if (countOutsideQuotes(bytes, ';') > 1)
             refuse(line, QStringLiteral("plusieurs déclarations sur une même ligne : une seule est lue par ligne"));
         parseDeclaration(code, line);
     }
@@ -214,7 +275,11 @@ struct LineParser
     // identifier to the compiler.
     void refuseConfusedName(const QString &name, int line)
     {
-        const QString significant = (u'_' + name).left(SignificantCharacters).toLower();
+        // Names alike in their first 127 characters are both that long at
+        // least (the underscore counted): shorter ones are told apart whole.
+        if (name.size() + 1 < SignificantCharacters)
+            return;
+        const QString significant = name.left(SignificantCharacters - 1).toLower();
         const auto other = significantNames.constFind(significant);
         if (other != significantNames.cend()) {
             refuse(line, QStringLiteral("_%1 et _%2 sont un même nom pour le compilateur, qui n'en lit que les %3 "
@@ -234,75 +299,37 @@ struct LineParser
             refuse(line, QStringLiteral("%1 de %2 avant la clé").arg(what, name));
         const QByteArray key = name.toLatin1();
         // Pascal does not tell capitals from small letters in names.
-        const auto known = entryIndex.constFind(key.toLower());
+        const QByteArray lower = key.toLower();
+        const auto known = entryIndex.constFind(lower);
         if (known != entryIndex.cend()) {
             ParsedEntry &entry = listing.entries[*known];
             if (entry.*part)
                 refuse(line, QStringLiteral("%1 de %2 en double").arg(what, name));
             return entry;
         }
-        entryIndex.insert(key.toLower(), listing.entries.size());
+        entryIndex.insert(lower, listing.entries.size());
         listing.entries.append({key, std::nullopt, std::nullopt});
         return listing.entries.last();
     }
 };
 
-// The statements of a listing with the line each starts on: a line each,
-// but a declaration "name : …" that does not end on its first line goes on
-// to the line that ends with ";", as the byte arrays this tool writes do.
-QList<std::pair<QByteArray, int>> statements(const QList<QByteArray> &lines)
-{
-    static const QRegularExpression typedDeclaration(QStringLiteral("^\\s*(cle|_[A-Za-z_]\\w*)\\s*:"),
-                                                     QRegularExpression::CaseInsensitiveOption);
-    const auto ends = [](const QByteArray &code) { return code.trimmed().endsWith(';'); };
-    QList<std::pair<QByteArray, int>> joined;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QByteArray statement = lines[i];
-        const int first = int(i + 1);
-        if (typedDeclaration.match(QString::fromLatin1(statement)).hasMatch()) {
-            // The statement ends with the first line that ends with ";".
-            statement = codeOf(statement, first);
-            bool ended = ends(statement);
-            while (!ended && i + 1 < lines.size()) {
-                ++i;
-                const QByteArray next = codeOf(lines[i], int(i + 1));
-                ended = ends(next);
-                statement += ' ' + next;
-            }
-        }
-        joined.append({statement, first});
-    }
-    return joined;
-}
-
-// A compiler stops reading a source at ^Z, even inside a comment: what
-// follows would be lost to it.
-void refuseEndOfFileMark(const QList<QByteArray> &lines)
-{
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].contains('\x1a'))
-            refuse(int(i + 1), QStringLiteral("octet 26 (^Z) : le compilateur cesse de lire le fichier à cet endroit"));
-    }
-}
-
 } // namespace
 
 QString messageLabel(const QByteArray &name)
 {
-    static const QRegularExpression slot(QStringLiteral("^mess(\\d+)$"));
-    const QString text = QString::fromLatin1(name);
-    const QRegularExpressionMatch match = slot.match(text);
-    return QStringLiteral("Message %1").arg(match.hasMatch() ? match.captured(1) : text);
+    // "mess12" is slot 12.
+    const QByteArray number = name.startsWith("mess") ? name.mid(4) : QByteArray();
+    const bool slot = !number.isEmpty() && std::all_of(number.cbegin(), number.cend(), [](char c) {
+        return c >= '0' && c <= '9';
+    });
+    return QStringLiteral("Message %1").arg(QString::fromLatin1(slot ? number : name));
 }
 
 ParsedListing parseListing(const QByteArray &bytes)
 {
     LineParser parser;
     parser.listing.byteOrderMark = startsWithByteOrderMark(bytes);
-    const QList<QByteArray> lines = splitLines(withoutByteOrderMark(bytes));
-    refuseEndOfFileMark(lines);
-    for (const auto &[statement, line] : statements(lines))
-        parser.parse(statement, line);
+    parser.parseAll(withoutByteOrderMark(bytes));
     if (!parser.sawConst)
         throw Failure(Failure::Kind::NotAListing, QStringLiteral("le fichier ne contient aucune liste de codes"));
     if (!parser.sawKey)

@@ -1,6 +1,6 @@
 #include "core/pascal_literal.h"
 
-#include <cctype>
+#include <algorithm>
 
 namespace ombrelis {
 
@@ -76,17 +76,33 @@ std::optional<qsizetype> readQuotedRun(const QByteArray &literal, qsizetype i, Q
 
 // Reads the character constant starting at literal[i]: #n in decimal or
 // #$n in hexadecimal, as Pascal writes them.
+// The value of a decimal or hexadecimal digit, -1 for any other byte.
+int digitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 std::optional<qsizetype> readCharacterConstant(const QByteArray &literal, qsizetype i, QByteArray &bytes)
 {
     const bool hexadecimal = i + 1 < literal.size() && literal[i + 1] == '$';
-    const qsizetype start = i + (hexadecimal ? 2 : 1);
-    qsizetype end = start;
-    while (end < literal.size() && (hexadecimal ? std::isxdigit(static_cast<unsigned char>(literal[end]))
-                                                : std::isdigit(static_cast<unsigned char>(literal[end]))))
-        ++end;
-    bool ok = false;
-    const uint code = literal.mid(start, end - start).toUInt(&ok, hexadecimal ? 16 : 10);
-    if (!ok || code > 255)
+    const int base = hexadecimal ? 16 : 10;
+    qsizetype end = i + (hexadecimal ? 2 : 1);
+    const qsizetype start = end;
+    uint code = 0;
+    for (; end < literal.size(); ++end) {
+        const int digit = digitValue(literal[end]);
+        if (digit < 0 || digit >= base)
+            break;
+        // Past 255 it is no byte; stop counting before any overflow.
+        code = std::min(code * uint(base) + uint(digit), 256u);
+    }
+    if (end == start || code > 255)
         return std::nullopt;
     bytes += char(code);
     return end;
@@ -99,6 +115,7 @@ std::optional<QByteArray> parsePascalString(const QByteArray &literal)
     if (literal.isEmpty())
         return std::nullopt;
     QByteArray bytes;
+    bytes.reserve(literal.size());
     qsizetype i = 0;
     while (i < literal.size()) {
         std::optional<qsizetype> next;

@@ -19,26 +19,24 @@ const char *commentClose(const QByteArray &line, qsizetype i)
 CodeLine withoutComments(const QByteArray &line)
 {
     CodeLine result;
+    result.code.reserve(line.size());
     bool quoted = false;
-    for (qsizetype i = 0; i < line.size();) {
+    qsizetype copied = 0; // line[copied, i) is code not yet appended
+    for (qsizetype i = 0; i < line.size(); ++i) {
         if (line[i] == '\'')
             quoted = !quoted;
-        if (quoted) {
-            result.code += line[i++];
+        if (quoted)
             continue;
-        }
-        if (line.mid(i, 2) == "//") {
-            result.code += ' ';
+        const bool lineComment = line[i] == '/' && i + 1 < line.size() && line[i + 1] == '/';
+        const char *close = lineComment ? nullptr : commentClose(line, i);
+        if (!lineComment && !close)
+            continue;
+        result.code.append(line.constData() + copied, i - copied).append(' ');
+        if (lineComment)
             return result;
-        }
-        const char *close = commentClose(line, i);
-        if (!close) {
-            result.code += line[i++];
-            continue;
-        }
         const qsizetype open = i + qsizetype(qstrlen(close));
         const qsizetype end = line.indexOf(close, open);
-        const QByteArray body = line.mid(open, end < 0 ? -1 : end - open);
+        const QByteArrayView body = QByteArrayView(line).sliced(open, (end < 0 ? line.size() : end) - open);
         if (end < 0)
             result.unread = QStringLiteral("un commentaire qui se poursuit sur la ligne suivante n'est pas lu");
         else if (body.startsWith('$'))
@@ -47,9 +45,10 @@ CodeLine withoutComments(const QByteArray &line)
             result.unread = QStringLiteral("un commentaire ouvert dans un autre n'est pas lu");
         if (!result.unread.isEmpty())
             return result;
-        result.code += ' ';
-        i = end + qsizetype(qstrlen(close));
+        i = end + qsizetype(qstrlen(close)) - 1;
+        copied = i + 1;
     }
+    result.code.append(line.constData() + copied, line.size() - copied);
     return result;
 }
 

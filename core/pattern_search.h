@@ -5,32 +5,27 @@
 
 #include <memory>
 
+class QIODevice;
+
 namespace ombrelis {
 
-// Where each of many byte patterns first occurs in a stream fed block by
-// block, all the patterns searched in one pass: the time does not grow with
-// their number, and memory stays that of one block.
+// Where each of many byte patterns first occurs in what a device yields,
+// all the patterns searched in one pass over blocks read in turn: memory
+// stays that of one block, and the time barely grows with their number.
 class PatternSearch
 {
 public:
+    static constexpr qint64 DefaultBlockSize = 96 * 1024;
+
     virtual ~PatternSearch() = default;
 
-    // The stream's next bytes. False once every pattern has been found, so
-    // that the rest need not be read.
-    virtual bool feed(const char *data, qsizetype size) = 0;
-
-    // At the stream's end: the byte offset of each pattern's first
-    // occurrence (of its first byte), -1 where it does not occur.
-    virtual QList<qint64> firstOffsets() = 0;
+    // The byte offset of each pattern's first occurrence (of its first
+    // byte), -1 where it does not occur. Reading stops once every pattern
+    // has been found.
+    virtual QList<qint64> firstOffsets(QIODevice &device, qint64 blockSize = DefaultBlockSize) = 0;
 };
 
-// Patterns must not be empty. The search runs on Hyperscan (or Vectorscan)
-// where the program was built with it, and else on an Aho–Corasick
-// automaton of our own.
+// Patterns must not be empty.
 std::unique_ptr<PatternSearch> makePatternSearch(const QList<QByteArray> &patterns);
-
-std::unique_ptr<PatternSearch> makeAhoCorasickSearch(const QList<QByteArray> &patterns);
-// Nothing where the program was built without Hyperscan.
-std::unique_ptr<PatternSearch> makeHyperscanSearch(const QList<QByteArray> &patterns);
 
 } // namespace ombrelis

@@ -10,8 +10,6 @@ namespace ombrelis {
 
 namespace {
 
-constexpr qint64 BlockSize = 1024 * 1024;
-
 struct SearchForm
 {
     QString form;
@@ -44,16 +42,7 @@ QList<SearchForm> searchForms(const QByteArray &plain, const QList<TextEncoding>
 
 QList<qint64> firstOffsets(QIODevice &device, const QList<QByteArray> &patterns)
 {
-    if (patterns.isEmpty())
-        return {};
-    const std::unique_ptr<PatternSearch> search = makePatternSearch(patterns);
-    QByteArray block(BlockSize, Qt::Uninitialized);
-    for (;;) {
-        const qint64 size = device.read(block.data(), BlockSize);
-        if (size <= 0 || !search->feed(block.constData(), qsizetype(size)))
-            break;
-    }
-    return search->firstOffsets();
+    return makePatternSearch(patterns)->firstOffsets(device);
 }
 
 QList<PlainTextFinding> findPlainMessages(QIODevice &program, const ParsedListing &listing,

@@ -1,4 +1,6 @@
-#include "core/pattern_search.h"
+#include "bench/reference_searches.h"
+
+#include <QIODevice>
 
 #include <QtGlobal>
 
@@ -7,7 +9,9 @@
 #include <queue>
 #include <vector>
 
-namespace ombrelis {
+namespace bench {
+
+using ombrelis::PatternSearch;
 
 namespace {
 
@@ -29,7 +33,7 @@ public:
         link();
     }
 
-    bool feed(const char *data, qsizetype size) override
+    bool feed(const char *data, qsizetype size)
     {
         for (qsizetype i = 0; i < size; ++i) {
             m_state = m_states[m_state].next[quint8(data[i])];
@@ -42,7 +46,13 @@ public:
         return true;
     }
 
-    QList<qint64> firstOffsets() override { return m_offsets; }
+    QList<qint64> firstOffsets(QIODevice &device, qint64 blockSize) override
+    {
+        QByteArray block(blockSize, Qt::Uninitialized);
+        for (qint64 read; (read = device.read(block.data(), blockSize)) > 0 && feed(block.constData(), qsizetype(read));) {
+        }
+        return m_offsets;
+    }
 
 private:
     struct State
@@ -121,4 +131,4 @@ std::unique_ptr<PatternSearch> makeAhoCorasickSearch(const QList<QByteArray> &pa
     return std::make_unique<AhoCorasickSearch>(patterns);
 }
 
-} // namespace ombrelis
+} // namespace bench

@@ -1,0 +1,70 @@
+// The search of --check-binary beside the searches it was weighed against,
+// on 64 MiB of random bytes with one message planted near the end, for the
+// forms of 5 and of 200 messages. Each run builds its search, as the program
+// does: with hundreds of patterns, Hyperscan's compilation is most of its time.
+#include "bench/message_forms.h"
+#include "bench/reference_searches.h"
+
+#include <QBuffer>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <random>
+
+namespace {
+
+using Maker = std::function<std::unique_ptr<ombrelis::PatternSearch>(const QList<QByteArray> &)>;
+
+QByteArray &program(const QList<QByteArray> &forms)
+{
+    static QByteArray bytes;
+    if (bytes.isEmpty()) {
+        std::mt19937_64 random(64);
+        bytes.resize(64 * 1024 * 1024);
+        for (qsizetype i = 0; i + 8 <= bytes.size(); i += 8) {
+            const quint64 word = random();
+            std::memcpy(bytes.data() + i, &word, 8);
+        }
+    }
+    const QByteArray &planted = forms.last();
+    bytes.replace(bytes.size() - 4096, planted.size(), planted);
+    return bytes;
+}
+
+void search(benchmark::State &state, const Maker &make)
+{
+    const QList<QByteArray> forms = searchedForms(benchMessages(int(state.range(0))));
+    QByteArray &bytes = program(forms);
+    if (!make(forms)) {
+        state.SkipWithError("not built in");
+        return;
+    }
+    for (auto _ : state) {
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(make(forms)->firstOffsets(device, ombrelis::PatternSearch::DefaultBlockSize));
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.counters["patterns"] = double(forms.size());
+}
+
+void BM_WuManber(benchmark::State &state)
+{
+    search(state, ombrelis::makePatternSearch);
+}
+void BM_AhoCorasick(benchmark::State &state)
+{
+    search(state, bench::makeAhoCorasickSearch);
+}
+void BM_Hyperscan(benchmark::State &state)
+{
+    search(state, bench::makeHyperscanSearch);
+}
+BENCHMARK(BM_WuManber)->Arg(5)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AhoCorasick)->Arg(5)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hyperscan)->Arg(5)->Arg(200)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
