@@ -26,10 +26,9 @@ constexpr qsizetype MaxNameLength = 63;
                             QStringLiteral("La ligne %1 %2").arg(line).arg(reason));
 }
 
-QString lineText(QByteArrayView view, int line)
+QString lineText(QByteArrayView bytes, int line)
 {
-    const QByteArray bytes = view.toByteArray();
-    if (!ombrelis::isValidUtf8(bytes))
+    if (!bytes.isValidUtf8())
         refuse(line, QStringLiteral("n'est pas du texte UTF-8"));
     return ombrelis::decodeText(bytes, ombrelis::TextEncoding::Utf8);
 }

@@ -44,7 +44,7 @@ bool inWindows1252(char32_t codePoint)
 
 } // namespace
 
-QString decodeText(const QByteArray &bytes, TextEncoding encoding)
+QString decodeText(QByteArrayView bytes, TextEncoding encoding)
 {
     // A U+FEFF the text holds is a character of it, not a byte order mark.
     QStringDecoder decoder = encoding == TextEncoding::Utf8
@@ -71,8 +71,7 @@ QByteArray encodeText(const QString &text, TextEncoding encoding, const QString 
 
 bool isValidUtf8(const QByteArray &bytes)
 {
-    // Every invalid sequence becomes U+FFFD, which encodes back otherwise.
-    return decodeText(bytes, TextEncoding::Utf8).toUtf8() == bytes;
+    return QByteArrayView(bytes).isValidUtf8();
 }
 
 TextEncoding likelyEncoding(const QByteArray &bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace ombrelis {
@@ -8,7 +9,7 @@ namespace ombrelis {
 // The bytes a listing's texts are enciphered as and its file is written in.
 enum class TextEncoding { Windows1252, Utf8 };
 
-QString decodeText(const QByteArray &bytes, TextEncoding encoding);
+QString decodeText(QByteArrayView bytes, TextEncoding encoding);
 
 // The text's bytes; throws a RefusedInput Failure naming the field (e.g.
 // "La clé", "Le message 3") and the first character the encoding lacks.
