@@ -1,6 +1,8 @@
 #include "cli/messages_file.h"
 
 #include "cli/input_file.h"
+
+#include "core/name_index.h"
 #include "core/text_encoding.h"
 #include "files/bounded_read.h"
 #include "files/byte_order_mark.h"
@@ -8,7 +10,6 @@
 #include "files/line_split.h"
 
 #include <QFile>
-#include <QHash>
 
 #include <algorithm>
 
@@ -40,8 +41,9 @@ bool isPascalIdentifier(const QString &name)
         && std::all_of(name.cbegin(), name.cend(), [&](QChar c) { return letter(c) || (c >= u'0' && c <= u'9'); });
 }
 
-// names: the line of each name taken, by its small letters.
-ombrelis::PlainMessage namedMessage(const QString &text, int line, QHash<QString, int> &names)
+// names: the messages read so far, by the names they took.
+ombrelis::PlainMessage namedMessage(const QString &text, int line, ombrelis::NameIndex &names,
+                                    const QList<ombrelis::PlainMessage> &messages)
 {
     const qsizetype equals = text.indexOf(u'=');
     if (equals < 0)
@@ -52,11 +54,12 @@ ombrelis::PlainMessage namedMessage(const QString &text, int line, QHash<QString
     if (name.size() > MaxNameLength)
         refuse(line, QStringLiteral(": le nom « %1 » dépasse %2 caractères").arg(name).arg(MaxNameLength));
     // Pascal does not tell capitals from small letters in names.
-    const QString lower = name.toLower();
-    const auto earlier = names.constFind(lower);
-    if (earlier != names.cend())
-        refuse(line, QStringLiteral(": le nom « %1 » est déjà pris ligne %2").arg(name).arg(*earlier));
-    names.insert(lower, line);
+    const auto earlier = names.find(name, [&](qsizetype index) {
+        return messages[index].name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (earlier)
+        refuse(line, QStringLiteral(": le nom « %1 » est déjà pris ligne %2").arg(name).arg(messages[*earlier].number));
+    names.insert(name, messages.size());
     const QString message = text.mid(equals + 1);
     if (message.isEmpty())
         refuse(line, QStringLiteral(": le message %1 est vide").arg(name));
@@ -72,15 +75,13 @@ QList<ombrelis::PlainMessage> readMessagesFile(const QString &path, bool named)
         *file, MessagesFileBound,
         QStringLiteral("Le fichier %1 dépasse %2 octets").arg(path).arg(MessagesFileBound));
     QList<ombrelis::PlainMessage> messages;
-    QHash<QString, int> names;
-    if (named)
-        names.reserve(bytes.count('\n') + 1);
+    ombrelis::NameIndex names;
     int n = 0;
     ombrelis::forEachLine(ombrelis::withoutByteOrderMark(bytes), [&](QByteArrayView line) {
         const QString text = lineText(line, ++n);
         if (text.isEmpty())
             return;
-        messages << (named ? namedMessage(text, n, names)
+        messages << (named ? namedMessage(text, n, names, messages)
                            : ombrelis::PlainMessage{QStringLiteral("mess%1").arg(n), text,
                                                     ombrelis::PlainMessage::Origin::FileLine, n});
     });

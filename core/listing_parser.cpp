@@ -1,5 +1,6 @@
 #include "core/listing_parser.h"
 
+#include "core/name_index.h"
 #include "core/pascal_literal.h"
 #include "core/pascal_source.h"
 #include "core/text_encoding.h"
@@ -143,7 +144,7 @@ struct LineParser
     // The entries by name in small letters, and the constants of long names
     // by the characters of their names that a compiler reads: lookups stay
     // constant however long the listing.
-    QHash<QByteArray, qsizetype> entryIndex;
+    NameIndex entryIndex;
     QHash<QString, QString> significantNames;
 
     // The statements of a listing, each parsed with the line it starts on:
@@ -299,15 +300,16 @@ struct LineParser
             refuse(line, QStringLiteral("%1 de %2 avant la clé").arg(what, name));
         const QByteArray key = name.toLatin1();
         // Pascal does not tell capitals from small letters in names.
-        const QByteArray lower = key.toLower();
-        const auto known = entryIndex.constFind(lower);
-        if (known != entryIndex.cend()) {
+        const auto known = entryIndex.find(key, [&](qsizetype index) {
+            return listing.entries[index].name.compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (known) {
             ParsedEntry &entry = listing.entries[*known];
             if (entry.*part)
                 refuse(line, QStringLiteral("%1 de %2 en double").arg(what, name));
             return entry;
         }
-        entryIndex.insert(lower, listing.entries.size());
+        entryIndex.insert(key, listing.entries.size());
         listing.entries.append({key, std::nullopt, std::nullopt});
         return listing.entries.last();
     }

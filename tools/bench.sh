@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs them: the core's Google
-# Benchmark suite, then the start-up of the main window against a bare window
-# of the same size, with hyperfine (wall time) and GNU time (peak memory), on
-# Qt's offscreen platform and under a private Xvfb.
+# Benchmark suite; --check-binary beside grep -F, the searches it was weighed
+# against, and every reader of outside input at growing sizes; then the
+# start-up of the main window against a bare window of the same size, with
+# hyperfine (wall time) and GNU time (peak memory), on Qt's offscreen
+# platform and under a private Xvfb.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/install-packages.sh" bench
@@ -11,6 +13,19 @@ build="$root/build/bench"
 
 echo "== Core"
 "$build/bench/bench_core" --benchmark_min_time=0.2
+
+echo "== --check-binary beside grep -F"
+bash "$root/bench/check_binary_vs_grep.sh" "$build/cli/ombrelis-cli"
+
+echo "== The searches weighed for --check-binary (64 MiB in memory)"
+"$build/bench/bench_search" --benchmark_min_time=0.5
+
+echo "== Readers at 1,000, 10,000 and 100,000 entries"
+readers="$(mktemp)"
+"$build/bench/bench_readers" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$readers" --benchmark_out_format=json >/dev/null 2>&1
+python3 "$root/bench/per_entry.py" "$readers"
+rm -f "$readers"
 
 work="$(mktemp -d)"
 xvfb=""
