@@ -6,7 +6,7 @@
 # page-cache read of the file (cat) beside them as the floor.
 # Usage: check_binary_vs_grep.sh OMBRELIS_CLI
 set -euo pipefail
-cli="$1"
+cli="$(realpath "$1")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"

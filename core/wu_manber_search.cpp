@@ -115,13 +115,24 @@ private:
             start[k] = std::min(k * part, limit + 1);
             end[k] = std::min((k + 1) * part, limit + 1);
         }
+        // While every lane runs and every window may move on, the lanes move
+        // together without a branch between them; else one step at a time.
         for (bool moving = true; moving;) {
+            while (start[0] < end[0] && start[1] < end[1] && start[2] < end[2] && start[3] < end[3]) {
+                quint8 shift[Lanes];
+                for (int k = 0; k < Lanes; ++k)
+                    shift[k] = m_shift[size_t(blockAt(bytes + start[k]))];
+                if ((shift[0] == 0) | (shift[1] == 0) | (shift[2] == 0) | (shift[3] == 0))
+                    break;
+                for (int k = 0; k < Lanes; ++k)
+                    start[k] += shift[k];
+            }
             moving = false;
             for (int k = 0; k < Lanes; ++k) {
-                if (start[k] >= end[k])
-                    continue;
-                moving = true;
-                start[k] = step(bytes, size, start[k], offset, scan);
+                if (start[k] < end[k]) {
+                    moving = true;
+                    start[k] = step(bytes, size, start[k], offset, scan);
+                }
             }
         }
         return std::min(start[Lanes - 1], size);
