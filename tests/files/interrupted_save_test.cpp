@@ -44,6 +44,9 @@ public:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("OMBRELIS_KEY");
+        // LeakSanitizer cannot work under ptrace and says so on standard
+        // error; the sanitized builds still check everything else here.
+        environment.insert("ASAN_OPTIONS", "detect_leaks=0");
         m_process.setProcessEnvironment(environment);
         m_process.start(QStandardPaths::findExecutable("strace"),
                         {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + calls, "-e",
