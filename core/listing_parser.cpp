@@ -331,6 +331,7 @@ ParsedListing parseListing(const QByteArray &bytes)
 {
     LineParser parser;
     parser.listing.byteOrderMark = startsWithByteOrderMark(bytes);
+    parser.listing.readsAsUtf8 = likelyEncoding(bytes) == TextEncoding::Utf8;
     parser.parseAll(withoutByteOrderMark(bytes));
     if (!parser.sawConst)
         throw Failure(Failure::Kind::NotAListing, QStringLiteral("le fichier ne contient aucune liste de codes"));

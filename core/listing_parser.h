@@ -33,6 +33,7 @@ struct ParsedListing
     QByteArray cle;
     QList<ParsedEntry> entries;
     bool byteOrderMark = false; // compilers then read the file as UTF-8
+    bool readsAsUtf8 = false;   // UTF-8 holding bytes past 127: it may be meant so
 };
 
 // Parses a listing as written by this tool (quoted runs with doubled

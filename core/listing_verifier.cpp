@@ -24,11 +24,24 @@ MessageCheck compare(const QByteArray &name, const QByteArray &plain, const QByt
     return {name, MessageCheck::Outcome::Differs, plainEnd - plain.cbegin(), plain, decoded};
 }
 
-// Whether the listing's program reads its source as UTF-8: when told so,
-// or when the file starts with a byte order mark, which compilers take so.
+// Whether the listing's program may read its source as UTF-8: when told so,
+// when the file starts with a byte order mark, which compilers take so, or,
+// unless told otherwise, when its bytes read as UTF-8.
 bool sourceReadAsUtf8(const ParsedListing &listing, std::optional<TextEncoding> encoding)
 {
-    return listing.byteOrderMark || encoding == TextEncoding::Utf8;
+    return listing.byteOrderMark || encoding == TextEncoding::Utf8 || (!encoding && listing.readsAsUtf8);
+}
+
+// The 16-bit decoder rebuilds its string from UTF-8: any other bytes come
+// back as "?".
+MessageCheck checkedAsUtf8(const MessageCheck &check, const ParsedListing &listing)
+{
+    if (listing.form != ConstantForm::ByteArrays || check.outcome != MessageCheck::Outcome::Matches
+        || isValidUtf8(check.decoded))
+        return check;
+    MessageCheck notText = check;
+    notText.outcome = MessageCheck::Outcome::NotUtf8;
+    return notText;
 }
 
 MessageCheck check(const ParsedEntry &entry, const ParsedListing &listing, std::optional<TextEncoding> encoding)
@@ -46,7 +59,7 @@ MessageCheck check(const ParsedEntry &entry, const ParsedListing &listing, std::
         return {entry.name, Outcome::TooLong, 0, *entry.comment, *entry.constant};
     if (cle.isEmpty())
         return {entry.name, Outcome::NoKey, 0, *entry.comment, *entry.constant};
-    return compare(entry.name, *entry.comment, decode(cle, *entry.constant));
+    return checkedAsUtf8(compare(entry.name, *entry.comment, decode(cle, *entry.constant)), listing);
 }
 
 qsizetype characters(const QByteArray &bytes, TextEncoding encoding)
@@ -106,6 +119,8 @@ QString reportLine(const MessageCheck &check)
     case MessageCheck::Outcome::ReadAsUtf8:
         return head + QStringLiteral("écrite octet par octet au-delà de l'ASCII, ce qu'un compilateur qui lit la "
                                      "source en UTF-8 ne lit pas tel quel");
+    case MessageCheck::Outcome::NotUtf8:
+        return head + QStringLiteral("déchiffrée, ce n'est pas du texte UTF-8 : decode en rendrait des « ? »");
     }
     return head;
 }
@@ -114,12 +129,14 @@ QString reportLine(const MessageCheck &check)
 
 bool Verification::conforms() const
 {
-    return keyProblem.isEmpty() && std::all_of(checks.cbegin(), checks.cend(), matches);
+    return keyProblem.isEmpty() && formProblem.isEmpty() && std::all_of(checks.cbegin(), checks.cend(), matches);
 }
 
 QStringList Verification::report() const
 {
     QStringList lines;
+    if (!formProblem.isEmpty())
+        lines << formProblem;
     if (!keyProblem.isEmpty())
         lines << keyProblem;
     for (const MessageCheck &check : checks)
@@ -134,10 +151,19 @@ QStringList Verification::report() const
 
 Verification verifyListing(const ParsedListing &listing, std::optional<TextEncoding> encoding)
 {
-    Verification verification{keyProblem(listing, encoding), {}};
+    Verification verification{keyProblem(listing, encoding), {}, {}};
     for (const ParsedEntry &entry : listing.entries)
         verification.checks << check(entry, listing, encoding);
     return verification;
+}
+
+QString formProblem(const ParsedListing &listing, ProgramStrings strings)
+{
+    if (strings != ProgramStrings::Unicode || listing.form != ConstantForm::Strings)
+        return {};
+    return QStringLiteral("Forme : cette liste déclare des chaînes, que son decode ne rend pas telles quelles "
+                          "dans un programme aux %1 ; refaites-la pour ces chaînes (--encoding %2)")
+        .arg(programStringsTitle(strings), programStringsName(strings));
 }
 
 } // namespace ombrelis

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/listing_parser.h"
+#include "core/program_strings.h"
 #include "core/text_encoding.h"
 
 #include <QStringList>
@@ -11,7 +12,7 @@ namespace ombrelis {
 
 struct MessageCheck
 {
-    enum class Outcome { Matches, Differs, NoComment, NoConstant, TooLong, NoKey, ReadAsUtf8 };
+    enum class Outcome { Matches, Differs, NoComment, NoConstant, TooLong, NoKey, ReadAsUtf8, NotUtf8 };
 
     QByteArray name;
     Outcome outcome = Outcome::Matches;
@@ -22,11 +23,13 @@ struct MessageCheck
 
 struct Verification
 {
-    QString keyProblem; // empty when the decoder can use the key
+    QString keyProblem;  // empty when the decoder can use the key
+    QString formProblem; // empty when the listing's form suits its program
     QList<MessageCheck> checks;
 
     bool conforms() const;
-    // One French line for a bad key, one per message, then a summary line.
+    // One French line for a form that does not suit, one for a bad key, one
+    // per message, then a summary line.
     QStringList report() const;
 };
 
@@ -38,5 +41,9 @@ struct Verification
 // UTF-8, and Windows-1252) and the shortest holds: an ASCII listing may have
 // been written for either.
 Verification verifyListing(const ParsedListing &listing, std::optional<TextEncoding> encoding);
+
+// Why the listing's form does not suit a program holding these strings, or
+// an empty text: the decoder of string constants reads 8-bit strings only.
+QString formProblem(const ParsedListing &listing, ProgramStrings strings);
 
 } // namespace ombrelis

@@ -236,6 +236,15 @@ TEST(CliEncoding, SixteenBitListingsAreWrittenAsByteArraysAndReadWithoutBeingTol
     const CliRun check = runCli({"--check-binary", "prog.bin"});
     EXPECT_EQ(check.status, 3);
     EXPECT_TRUE(check.out.startsWith("Message 1 : TROUVÉ en clair (UTF-16LE) à l'octet 2\n")) << check.out.toStdString();
+
+    // A listing of strings is no use to a program of 16-bit strings.
+    ASSERT_EQ(runCli({"--encoding", "utf-8", "-k", "k", text}).status, 0);
+    const CliRun strings = runCli({"--verify", "--encoding", "unicode"});
+    EXPECT_EQ(strings.status, 3);
+    EXPECT_TRUE(strings.out.startsWith("Forme : cette liste déclare des chaînes, que son decode ne rend pas telles "
+                                       "quelles dans un programme aux chaînes 16 bits Unicode ; refaites-la pour "
+                                       "ces chaînes (--encoding unicode)\nMessage 1 : conforme\n"))
+        << strings.out.toStdString();
 }
 
 struct MessagesFileCase

@@ -30,7 +30,7 @@ struct ReportCase
     QByteArray listing;
     QStringList report;
     bool conforms;
-    TextEncoding encoding = TextEncoding::Windows1252;
+    std::optional<TextEncoding> encoding = TextEncoding::Windows1252;
 };
 
 class VerificationReport : public testing::TestWithParam<ReportCase>
@@ -126,6 +126,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "UTF-8 ne lit pas tel quel",
                     "0 message(s) conforme(s) sur 1."},
                    false},
+        // A file that reads as UTF-8 may be compiled so: its raw bytes are
+        // then not what they seem, unless Windows-1252 was said.
+        ReportCase{"raw bytes in a file that reads as utf-8, no encoding said",
+                   "CONST\r\n   cle = #0;\r\n  // mess1 = '\xc3\xa9t\xc3\xa9'\r\n    _mess1 = '\xc3\xa9t\xc3\xa9';\r\n",
+                   {"Message 1 : écrite octet par octet au-delà de l'ASCII, ce qu'un compilateur qui lit la source en "
+                    "UTF-8 ne lit pas tel quel",
+                    "0 message(s) conforme(s) sur 1."},
+                   false, std::nullopt},
+        ReportCase{"raw bytes in a file that reads as utf-8, said windows-1252",
+                   "CONST\r\n   cle = #0;\r\n  // mess1 = '\xc3\xa9t\xc3\xa9'\r\n    _mess1 = '\xc3\xa9t\xc3\xa9';\r\n",
+                   {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true},
+        // The 16-bit decoder rebuilds its text from UTF-8.
+        ReportCase{"byte array deciphered to other bytes than utf-8",
+                   "CONST\r\n   cle : array[0..0] of Byte = (0);\r\n  // mess1 = '\xe9t\xe9'\r\n"
+                   "    _mess1 : array[0..2] of Byte = (233, 116, 233);\r\n",
+                   {"Message 1 : déchiffrée, ce n'est pas du texte UTF-8 : decode en rendrait des « ? »",
+                    "0 message(s) conforme(s) sur 1."},
+                   false, std::nullopt},
         ReportCase{"byte array key over 20 characters",
                    "CONST\r\n   cle : array[0..20] of Byte = (" + QByteArray("65, ").repeated(20) + "65);\r\n",
                    {"Clé : 21 caractères, plus que les 20 permis", "Aucun message dans la liste."}, false,
