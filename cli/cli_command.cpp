@@ -6,7 +6,7 @@
 #include "cli/french_parser_translator.h"
 #include "cli/input_file.h"
 #include "cli/messages_file.h"
-#include "cli/standard_streams.h"
+#include "cli/output_guard.h"
 #include "cli/strict_text.h"
 #include "core/display_content.h"
 #include "core/listing_verifier.h"
@@ -32,6 +32,10 @@ int writeListing(const CliRequest &request, ConsoleOutput &output)
     const ombrelis::ProgramStrings strings = request.strings.value_or(ombrelis::ProgramStrings::Windows1252);
     const ombrelis::ListingInput input = ombrelis::checkedListingInput(key.cle, requestedMessages(request), strings);
     refuseStandardStreamFile(request.listingPath);
+    if (request.key.keyFile)
+        refuseInputFile(request.listingPath, *request.key.keyFile, QStringLiteral("le fichier de la clé"));
+    if (request.messagesFile)
+        refuseInputFile(request.listingPath, *request.messagesFile, QStringLiteral("le fichier des messages"));
     const QStringList display = ombrelis::saveAndShow(input, request.decoder, request.listingPath);
     if (key.drawn)
         output.printError(QStringLiteral("Clé tirée au hasard : %1").arg(key.cle));
@@ -82,8 +86,9 @@ ReadListing parsedListing(const QString &path, std::optional<ombrelis::ProgramSt
 int verifyListing(const CliRequest &request, ConsoleOutput &output)
 {
     const ReadListing read = parsedListing(request.listingPath, request.strings);
-    const ombrelis::Verification verification =
-        ombrelis::verifyListing(read.listing, readingEncoding(request.strings));
+    ombrelis::Verification verification = ombrelis::verifyListing(read.listing, readingEncoding(request.strings));
+    if (request.strings)
+        verification.formProblem = ombrelis::formProblem(read.listing, *request.strings);
     output.printLines(verification.report());
     return verification.conforms() ? CliSuccess : CliFinding;
 }

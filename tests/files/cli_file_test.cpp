@@ -103,6 +103,17 @@ const CliFileCase cliFileCases[] = {
     {"output to /dev/stdout redirected to a file", nullptr, [] { writeBytes("out.txt", "déjà là\n"); },
      {"-k", "A", "-o", "/dev/stdout", "m"}, "out.txt", 2,
      "/dev/stdout est le fichier où va la sortie standard : la liste ne peut pas le remplacer"},
+    // The listing would replace what it is made from.
+    {"output to the messages file", nullptr, [] { writeBytes("messages.txt", "un\ndeux\n"); },
+     {"-k", "A", "--messages-file", "messages.txt", "-o", "messages.txt"}, {}, 2,
+     "messages.txt est le fichier des messages : la liste ne peut pas le remplacer"},
+    {"output to the key file through a link", nullptr,
+     [] {
+         writeBytes("key", "A\n");
+         ASSERT_TRUE(QFile::link("key", "out"));
+     },
+     {"--key-file", "key", "-o", "out", "m"}, {}, 2,
+     "out est le fichier de la clé : la liste ne peut pas le remplacer"},
     {"check of standard input, which never ends", nullptr, [] { writeBytes("CODE.DTA", listingA); },
      {"--check-binary", "-"}, {}, 2, "--check-binary - : le programme se lit dans un fichier"},
     {"output to standard output", nullptr, [] {}, {"-k", "A", "-o", "-", "m"}, {}, 2,

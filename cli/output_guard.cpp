@@ -1,0 +1,68 @@
+#include "cli/output_guard.h"
+
+#include "files/failure.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtGlobal>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#if defined(Q_OS_UNIX)
+bool sameFile(const struct stat &one, const struct stat &other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+bool fileStatus(const QString &path, struct stat &status)
+{
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0;
+}
+#endif
+
+[[noreturn]] void refuse(const QString &path, const QString &what)
+{
+    throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
+                            QStringLiteral("%1 est %2 : la liste ne peut pas le remplacer").arg(path, what));
+}
+
+} // namespace
+
+void refuseStandardStreamFile(const QString &path)
+{
+#if defined(Q_OS_UNIX)
+    struct stat file;
+    if (!fileStatus(path, file))
+        return;
+    const std::pair<int, const char *> streams[] = {{STDOUT_FILENO, "la sortie standard"},
+                                                    {STDERR_FILENO, "la sortie d'erreur"}};
+    for (const auto &[stream, name] : streams) {
+        struct stat status;
+        if (::fstat(stream, &status) == 0 && sameFile(file, status))
+            refuse(path, QStringLiteral("le fichier où va %1").arg(QLatin1String(name)));
+    }
+#else
+    Q_UNUSED(path)
+#endif
+}
+
+void refuseInputFile(const QString &path, const QString &input, const QString &role)
+{
+    if (input == QLatin1String("-"))
+        return;
+#if defined(Q_OS_UNIX)
+    struct stat file;
+    struct stat read;
+    if (fileStatus(path, file) && fileStatus(input, read) && sameFile(file, read))
+        refuse(path, role);
+#else
+    if (QFileInfo(path).canonicalFilePath() == QFileInfo(input).canonicalFilePath()
+        && QFileInfo::exists(path))
+        refuse(path, role);
+#endif
+}
