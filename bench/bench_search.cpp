@@ -61,9 +61,34 @@ void BM_Hyperscan(benchmark::State &state)
 {
     search(state, bench::makeHyperscanSearch);
 }
+// The automaton --check-binary goes on with where skipping does not pay.
+void BM_Automaton(benchmark::State &state)
+{
+    search(state, ombrelis::makeAutomatonSearch);
+}
 BENCHMARK(BM_WuManber)->Arg(5)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AhoCorasick)->Arg(5)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hyperscan)->Arg(5)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Automaton)->Arg(5)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The worst bytes for skipping: 16 MiB of padding of one byte, and 700
+// patterns that begin with 246 of it, none of them there. Compared at
+// length at every window, this took minutes.
+void BM_PaddingLikeEveryPatternsStart(benchmark::State &state)
+{
+    QList<QByteArray> patterns{"zzzz"};
+    for (int n = 0; n < 700; ++n)
+        patterns << QByteArray(246, 'z') + QByteArray::number(1000 + n);
+    QByteArray bytes(16 * 1024 * 1024, 'z');
+    for (auto _ : state) {
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(
+            ombrelis::makePatternSearch(patterns)->firstOffsets(device, ombrelis::PatternSearch::DefaultBlockSize));
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_PaddingLikeEveryPatternsStart)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -25,7 +25,14 @@ public:
     virtual QList<qint64> firstOffsets(QIODevice &device, qint64 blockSize = DefaultBlockSize) = 0;
 };
 
-// Patterns must not be empty.
+// Patterns must not be empty. The search skips most bytes; where the bytes
+// so resemble the patterns that it would compare them at length again and
+// again, it goes on with makeAutomatonSearch's, so that its time stays in
+// proportion to the bytes read.
 std::unique_ptr<PatternSearch> makePatternSearch(const QList<QByteArray> &patterns);
+
+// The same search by an automaton that takes one step a byte: slower on
+// most bytes, never slower on any.
+std::unique_ptr<PatternSearch> makeAutomatonSearch(const QList<QByteArray> &patterns);
 
 } // namespace ombrelis

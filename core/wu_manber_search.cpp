@@ -1,3 +1,4 @@
+#include "core/aho_corasick.h"
 #include "core/pattern_search.h"
 
 #include <QIODevice>
@@ -5,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace ombrelis {
@@ -20,6 +22,10 @@ namespace {
 //
 // Each move waits on the table lookup of the one before; several windows
 // slide at once over parts of the bytes, so that their lookups overlap.
+//
+// Bytes that repeat the patterns' common start (a run of one byte, patterns
+// that begin alike) would make every window compare every pattern at
+// length: past a budget of comparisons the automaton goes on instead.
 class WuManberSearch final : public PatternSearch
 {
 public:
@@ -38,32 +44,52 @@ public:
 
     QList<qint64> firstOffsets(QIODevice &device, qint64 blockSize) override
     {
-        QList<qint64> offsets(m_patterns.size(), -1);
+        FirstOffsets found(m_patterns.size());
         if (m_patterns.isEmpty())
-            return offsets;
-        Scan scan{offsets, m_patterns.size()};
+            return found.offsets;
+        std::optional<AhoCorasick> automaton;
         // The bytes not yet passed by the window stay at the buffer's start,
         // fewer than the longest pattern; each block is read after them.
         QByteArray buffer(m_longest + blockSize, Qt::Uninitialized);
         qsizetype kept = 0;
         qint64 keptOffset = 0;
-        for (bool last = false; !last && scan.missing > 0;) {
+        for (bool last = false; !last && found.missing > 0;) {
             const qint64 read = device.read(buffer.data() + kept, blockSize);
             last = read <= 0;
             const qsizetype size = kept + qsizetype(std::max<qint64>(read, 0));
-            const qsizetype passed = search(buffer.constData(), size, keptOffset, last, scan);
+            qsizetype passed = GaveUp;
+            if (!automaton) {
+                Scan scan{found, 0, ComparisonsPerByte * size + ComparisonsPerBlock};
+                passed = search(buffer.constData(), size, keptOffset, last, scan);
+                if (passed == GaveUp)
+                    automaton.emplace(m_patterns);
+            }
+            // The automaton starts where the windows were before the block:
+            // what they found in it stays if it comes first.
+            if (automaton) {
+                automaton->scan(buffer.constData(), size, keptOffset, found);
+                passed = size;
+            }
             kept = size - passed;
             std::memmove(buffer.data(), buffer.constData() + passed, size_t(kept));
             keptOffset += passed;
         }
-        return offsets;
+        return found.offsets;
     }
 
 private:
+    // A block's comparisons, counted in pattern bytes, past which the
+    // automaton is cheaper: far more than bytes unlike the patterns ever
+    // cost, far less than a run of bytes like their common start does.
+    static constexpr qint64 ComparisonsPerByte = 32;
+    static constexpr qint64 ComparisonsPerBlock = 64 * 1024;
+    static constexpr qsizetype GaveUp = -1;
+
     struct Scan
     {
-        QList<qint64> &offsets;
-        qsizetype missing;
+        FirstOffsets &found;
+        qint64 comparisons;
+        qint64 budget;
     };
 
     int blockAt(const char *window) const
@@ -98,9 +124,10 @@ private:
     }
 
     // Slides the windows over bytes[0, size), whose first byte is at offset
-    // in the stream; returns how many bytes they passed. Unless this is the
-    // last of the stream, it stops where the longest pattern would not fit,
-    // so that every comparison has the bytes it needs.
+    // in the stream; returns how many bytes they passed, or GaveUp past the
+    // scan's budget of comparisons. Unless this is the last of the stream,
+    // it stops where the longest pattern would not fit, so that every
+    // comparison has the bytes it needs.
     qsizetype search(const char *bytes, qsizetype size, qint64 offset, bool last, Scan &scan) const
     {
         constexpr int Lanes = 4;
@@ -134,6 +161,8 @@ private:
                     start[k] = step(bytes, size, start[k], offset, scan);
                 }
             }
+            if (scan.comparisons > scan.budget)
+                return GaveUp;
         }
         return std::min(start[Lanes - 1], size);
     }
@@ -156,13 +185,11 @@ private:
     {
         const QByteArray &pattern = m_patterns[id];
         const qint64 at = offset + start;
-        if ((scan.offsets[id] >= 0 && scan.offsets[id] <= at) || start + pattern.size() > size)
+        if (scan.found.has(id, at) || start + pattern.size() > size)
             return;
-        if (std::memcmp(bytes + start, pattern.constData(), size_t(pattern.size())) == 0) {
-            if (scan.offsets[id] < 0)
-                --scan.missing;
-            scan.offsets[id] = at;
-        }
+        scan.comparisons += pattern.size();
+        if (std::memcmp(bytes + start, pattern.constData(), size_t(pattern.size())) == 0)
+            scan.found.record(id, at);
     }
 
     QList<QByteArray> m_patterns;

@@ -2,14 +2,18 @@
 // random streams read in random blocks: the same first offset for every
 // pattern, however the patterns overlap, repeat or straddle two blocks.
 #include "core/pattern_search.h"
+#include "support/test_names.h"
 
 #include <QBuffer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
+
+using Maker = std::function<std::unique_ptr<ombrelis::PatternSearch>(const QList<QByteArray> &)>;
 
 // Patterns from a small alphabet, so that they overlap and recur, some cut
 // from the stream, some made up; lengths from one byte up.
@@ -44,20 +48,66 @@ Case randomCase(std::mt19937 &random)
     return c;
 }
 
-TEST(PatternSearch, FindsTheFirstOffsetOfEveryPatternAsAPlainSearchDoes)
+QList<qint64> plainFirstOffsets(const Case &c)
+{
+    QList<qint64> offsets;
+    for (const QByteArray &pattern : c.patterns)
+        offsets << c.stream.indexOf(pattern);
+    return offsets;
+}
+
+QList<qint64> searched(Case &c, qint64 blockSize, const Maker &make)
+{
+    QBuffer stream(&c.stream);
+    stream.open(QIODevice::ReadOnly);
+    return make(c.patterns)->firstOffsets(stream, blockSize);
+}
+
+struct Search
+{
+    const char *what;
+    Maker make;
+};
+
+void PrintTo(const Search &search, std::ostream *os)
+{
+    *os << search.what;
+}
+
+class EverySearch : public testing::TestWithParam<Search>
+{
+};
+
+TEST_P(EverySearch, FindsTheFirstOffsetOfEveryPatternAsAPlainSearchDoes)
 {
     std::mt19937 random(2026);
     for (int round = 0; round < 500; ++round) {
         Case c = randomCase(random);
-        QList<qint64> expected;
-        for (const QByteArray &pattern : c.patterns)
-            expected << c.stream.indexOf(pattern);
-        QBuffer stream(&c.stream);
-        ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
         const qint64 blockSize = std::uniform_int_distribution<int>(1, 700)(random);
-        ASSERT_EQ(ombrelis::makePatternSearch(c.patterns)->firstOffsets(stream, blockSize), expected)
+        ASSERT_EQ(searched(c, blockSize, GetParam().make), plainFirstOffsets(c))
             << "round " << round << ", blocks of " << blockSize;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(PatternSearch, EverySearch,
+                         testing::Values(Search{"skipping", ombrelis::makePatternSearch},
+                                         Search{"automaton", ombrelis::makeAutomatonSearch}),
+                         NameFromWhat());
+
+// Padding of one byte and patterns that begin with a long run of it: every
+// window would compare every pattern at length, so the automaton takes over
+// within a block whose windows may already have found occurrences, and goes
+// on over the blocks that follow.
+TEST(PatternSearch, BytesLikeEveryPatternsStartAreSearchedToTheEnd)
+{
+    Case c;
+    for (int n = 0; n < 300; ++n)
+        c.patterns << QByteArray(200, 'z') + QByteArray::number(1000 + n);
+    c.patterns << "zzzz" << "xyz" << "z9";
+    c.stream = "z9" + QByteArray(50000, 'z') + "xyz" + c.patterns[7] + QByteArray(20000, 'z') + "z9"
+               + c.patterns[299] + c.patterns[7] + QByteArray(300000, 'z') + c.patterns[150] + "z";
+    EXPECT_EQ(searched(c, 64 * 1024, ombrelis::makePatternSearch), plainFirstOffsets(c));
+    EXPECT_EQ(searched(c, 4096, ombrelis::makePatternSearch), plainFirstOffsets(c));
 }
 
 TEST(PatternSearch, StopsReadingOnceEveryPatternIsFound)
