@@ -96,7 +96,7 @@ void BM_SettingsFile(benchmark::State &state)
     for (qsizetype i = 0; i < state.range(0); ++i)
         file += "[Section" + QByteArray::number(i) + "]\nKey=value\n";
     file += "[TCodeForm]\nNormPos=10,20,612,426\nShowCmd=1\n";
-    const ScreenContext context{QStringLiteral("(1920x1080)"), 96, {QRect(0, 0, 1920, 1080)}};
+    const ScreenContext context{QStringLiteral("(1920x1080)"), 96, {QRect(0, 0, 1920, 1080)}, QSize()};
     for (auto _ : state) {
         IniFile ini = IniFile::fromText(file);
         const WindowPlace place = restoredPlace(ini, context, QRect(0, 0, 602, 406));

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     IniFile ini = IniFile::fromText(bytes);
 
     const QRect screen(0, 0, 1920, 1080);
-    const ScreenContext context{QStringLiteral("(1920x1080)"), 96, {screen}};
+    const ScreenContext context{QStringLiteral("(1920x1080)"), 96, {screen}, QSize()};
     const QRect current(659, 337, 602, 406);
     const WindowPlace restored = restoredPlace(ini, context, current);
     if (restored.normal) {

@@ -81,7 +81,7 @@ std::optional<QRect> restoredNormal(const IniFile &ini, const ScreenContext &con
     const NormPos normPos = parseNormPos(normPosText.value_or(QString()), NormPos::fromRect(current));
     if ((!minMaxPos && !normPosText) || storedPixelsPerInch != context.pixelsPerInch || normPos.left >= normPos.right)
         return std::nullopt;
-    return placedOnScreen(normPos.toRect(), context.screens);
+    return placedOnScreen(normPos.toRect(), context.screens, context.minimumSize);
 }
 
 } // namespace
@@ -161,14 +161,15 @@ QString formatNormPos(const NormPos &pos)
     return QStringLiteral("%1,%2,%3,%4").arg(pos.left).arg(pos.top).arg(pos.right).arg(pos.bottom);
 }
 
-QRect placedOnScreen(const QRect &rect, const QList<QRect> &screens)
+QRect placedOnScreen(const QRect &rect, const QList<QRect> &screens, const QSize &minimumSize)
 {
+    const QRect grown(rect.topLeft(), rect.size().expandedTo(minimumSize));
     if (screens.isEmpty())
-        return rect;
+        return grown;
     const QRect &screen = *std::max_element(screens.cbegin(), screens.cend(), [&](const QRect &a, const QRect &b) {
         return area(a & rect) < area(b & rect);
     });
-    QRect placed(rect.topLeft(), rect.size().boundedTo(screen.size()));
+    QRect placed(grown.topLeft(), grown.size().boundedTo(screen.size()));
     placed.moveLeft(std::clamp(placed.left(), screen.left(), screen.right() + 1 - placed.width()));
     placed.moveTop(std::clamp(placed.top(), screen.top(), screen.bottom() + 1 - placed.height()));
     return placed;

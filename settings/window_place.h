@@ -31,6 +31,7 @@ struct ScreenContext
     QString resolutionSuffix; // "(1920x1080)"
     int pixelsPerInch = 96;
     QList<QRect> screens;     // available areas, the window's own screen first
+    QSize minimumSize;        // the window grows to it whatever the place says
 };
 
 struct WindowPlace
@@ -73,5 +74,6 @@ NormPos parseNormPos(const QString &value, const NormPos &fallback);
 QString formatNormPos(const NormPos &pos);
 
 // The rectangle within the screen that shows most of it (the first one when
-// none does): no larger than that screen, and moved onto it.
-QRect placedOnScreen(const QRect &rect, const QList<QRect> &screens);
+// none does): grown to the window's minimum size, no larger than that
+// screen, and moved onto it.
+QRect placedOnScreen(const QRect &rect, const QList<QRect> &screens, const QSize &minimumSize);

@@ -39,6 +39,7 @@ ScreenContext FormPlacement::screenContext() const
     const QSize size = own ? own->size() : QSize();
     context.resolutionSuffix = QStringLiteral("(%1x%2)").arg(size.width()).arg(size.height());
     context.pixelsPerInch = own ? qRound(own->logicalDotsPerInch()) : 96;
+    context.minimumSize = m_form->minimumSize();
     if (own)
         context.screens << own->availableGeometry();
     for (const QScreen *screen : QGuiApplication::screens())

@@ -65,6 +65,10 @@ private slots:
         QTest::newRow("below") << QRect(10, 2000, 602, 406) << QRect(10, 674, 602, 406);
         QTest::newRow("larger than any screen") << QRect(0, 0, 16777215, 16777215) << QRect(0, 0, 1920, 1080);
         QTest::newRow("wider than the screen") << QRect(100, 50, 3000, 406) << QRect(0, 50, 1920, 406);
+        // A saved place under the minimum opens at the minimum, on the screen.
+        QTest::newRow("smaller than the minimum, by the corner")
+            << QRect(1800, 1000, 100, 50) << QRect(1318, 674, 602, 406);
+        QTest::newRow("smaller than the minimum, inside") << QRect(10, 20, 30, 40) << QRect(10, 20, 602, 406);
     }
 
     void aPlaceIsKeptWithinAScreen()
@@ -72,7 +76,7 @@ private slots:
         QFETCH(QRect, rect);
         QFETCH(QRect, placed);
         const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1920, 1080)};
-        QCOMPARE(placedOnScreen(rect, screens), placed);
+        QCOMPARE(placedOnScreen(rect, screens, QSize(602, 406)), placed);
     }
 
     void windowStatesAreStoredAsTheSystemStoresThemAndReadBack_data()
@@ -98,7 +102,7 @@ private slots:
         QFETCH(Qt::WindowStates, states);
         QFETCH(QString, stored);
         QFETCH(Qt::WindowStates, restored);
-        const ScreenContext context{QStringLiteral("(1920x1080)"), 96, {QRect(0, 0, 1920, 1080)}};
+        const ScreenContext context{QStringLiteral("(1920x1080)"), 96, {QRect(0, 0, 1920, 1080)}, QSize()};
         IniFile ini;
         storePlace(ini, QRect(10, 20, 602, 406), windowStateOf(states), context, false);
         QVERIFY(ini.toText().contains(stored.toLatin1()));

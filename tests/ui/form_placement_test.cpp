@@ -215,6 +215,12 @@ private slots:
         QTest::newRow("partly past the screen's right edge")
             << QStringLiteral("[TCodeForm]\nNormPos=%1\n").arg(formatNormPos(NormPos::fromRect(pastTheRightEdge)))
             << pastTheRightEdge.translated(available.right() + 1 - pastTheRightEdge.right() - 1, 0) << normal;
+        const QRect tinyInTheCorner(available.bottomRight() - QPoint(120, 80), QSize(100, 50));
+        QTest::newRow("smaller than the smallest, in the screen's corner")
+            << QStringLiteral("[TCodeForm]\nNormPos=%1\n").arg(formatNormPos(NormPos::fromRect(tinyInTheCorner)))
+            << QRect(available.bottomRight() + QPoint(1, 1) - QPoint(designSize.width(), designSize.height()),
+                     designSize)
+            << normal;
         QTest::newRow("unknown show command") << "[TCodeForm]\nShowCmd=12\n" << centred() << normal;
         QTest::newRow("later version is still read") << "[TCodeForm]\nFormVersion=4\nNormPos=50,60,752,498\n"
                                                      << QRect(50, 60, 702, 438) << normal;
