@@ -91,6 +91,7 @@ CliRequest CliParser::parse(const QStringList &arguments)
     if (!m_parser.parse(arguments))
         refuse(m_parser.errorText());
 
+    refuseRepeated();
     CliRequest request;
     request.mode = chosenMode().value_or(CliRequest::Mode::Write);
     if (request.mode == CliRequest::Mode::Help || request.mode == CliRequest::Mode::Version)
@@ -119,6 +120,16 @@ CliRequest CliParser::parse(const QStringList &arguments)
     if (request.mode == CliRequest::Mode::Verify && !request.messages.isEmpty())
         request.listingPath = request.messages.takeFirst();
     return request;
+}
+
+// A value given twice would silently be the last one: a key typed in a
+// script and another added by hand, say.
+void CliParser::refuseRepeated() const
+{
+    for (const QCommandLineOption *option : {&m_output, &m_key, &m_keyFile, &m_encoding, &m_messagesFile, &m_checkBinary}) {
+        if (m_parser.values(*option).size() > 1)
+            refuse(QStringLiteral("--%1 est donnée deux fois").arg(option->names().constLast()));
+    }
 }
 
 void CliParser::refuseIncompatible(const CliRequest &request) const

@@ -41,6 +41,7 @@ public:
     QString helpText() const { return m_parser.helpText(); }
 
 private:
+    void refuseRepeated() const;
     void refuseIncompatible(const CliRequest &request) const;
     std::optional<CliRequest::Mode> chosenMode() const;
 

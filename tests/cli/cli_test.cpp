@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"no key", {"m"}, 2, "aucune clé : donnez --key, --key-file, --random-key ou la variable OMBRELIS_KEY"},
         FailureCase{"two keys", {"-k", "a", "--key-file", "f", "m"}, 2,
                     "une seule clé : --key, --key-file ou --random-key"},
+        FailureCase{"key given twice", {"-k", "a", "--key", "b", "m"}, 2, "--key est donnée deux fois"},
+        FailureCase{"output given twice", {"-k", "a", "-o", "x", "-o", "y", "m"}, 2, "--output est donnée deux fois"},
         FailureCase{"six messages", {"-k", "a", "1", "2", "3", "4", "5", "6"}, 2, "5 messages au plus"},
         FailureCase{"unknown option", {"--frobnicate"}, 2, "Option inconnue « frobnicate »."},
         FailureCase{"message too long", {"-k", "a", QString(255, u'x')}, 2, "Le message 1 dépasse 254 caractères"},
