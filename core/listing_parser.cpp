@@ -221,9 +221,11 @@ struct LineParser
             const std::optional<QByteArray> value = constantValue(literal, name, line);
             if (!value || (!isKey && value->isEmpty()))
                 refuse(line, QStringLiteral("%1 n'est pas une chaîne lisible").arg(name));
-            if (isKey)
-                return setKey(*value, ConstantForm::Strings, line);
             const bool beyondAscii = std::any_of(literal.cbegin(), literal.cend(), [](char c) { return quint8(c) > 127; });
+            if (isKey) {
+                listing.keyRawBeyondAscii = beyondAscii;
+                return setKey(*value, ConstantForm::Strings, line);
+            }
             return setConstant(match.captured(2), *value, ConstantForm::Strings, line, beyondAscii);
         }
         if (const auto match = byteArray.match(code); match.hasMatch()) {

@@ -31,6 +31,7 @@ struct ParsedListing
 {
     ConstantForm form = ConstantForm::Strings;
     QByteArray cle;
+    bool keyRawBeyondAscii = false; // as ParsedEntry::rawBeyondAscii
     QList<ParsedEntry> entries;
     bool byteOrderMark = false; // compilers then read the file as UTF-8
     bool readsAsUtf8 = false;   // UTF-8 holding bytes past 127: it may be meant so

@@ -32,12 +32,13 @@ bool sourceReadAsUtf8(const ParsedListing &listing, std::optional<TextEncoding> 
     return listing.byteOrderMark || encoding == TextEncoding::Utf8 || (!encoding && listing.readsAsUtf8);
 }
 
-// The 16-bit decoder rebuilds its string from UTF-8: any other bytes come
-// back as "?".
-MessageCheck checkedAsUtf8(const MessageCheck &check, const ParsedListing &listing)
+// A program of UTF-8 strings takes the text as UTF-8, and the 16-bit
+// decoder rebuilds its string from UTF-8 (any other bytes come back as "?").
+MessageCheck checkedAsUtf8(const MessageCheck &check, const ParsedListing &listing,
+                           std::optional<TextEncoding> encoding)
 {
-    if (listing.form != ConstantForm::ByteArrays || check.outcome != MessageCheck::Outcome::Matches
-        || isValidUtf8(check.decoded))
+    const bool textIsUtf8 = listing.form == ConstantForm::ByteArrays || encoding == TextEncoding::Utf8;
+    if (!textIsUtf8 || check.outcome != MessageCheck::Outcome::Matches || isValidUtf8(check.decoded))
         return check;
     MessageCheck notText = check;
     notText.outcome = MessageCheck::Outcome::NotUtf8;
@@ -59,7 +60,7 @@ MessageCheck check(const ParsedEntry &entry, const ParsedListing &listing, std::
         return {entry.name, Outcome::TooLong, 0, *entry.comment, *entry.constant};
     if (cle.isEmpty())
         return {entry.name, Outcome::NoKey, 0, *entry.comment, *entry.constant};
-    return checkedAsUtf8(compare(entry.name, *entry.comment, decode(cle, *entry.constant)), listing);
+    return checkedAsUtf8(compare(entry.name, *entry.comment, decode(cle, *entry.constant)), listing, encoding);
 }
 
 qsizetype characters(const QByteArray &bytes, TextEncoding encoding)
@@ -80,6 +81,9 @@ QString keyProblem(const ParsedListing &listing, std::optional<TextEncoding> enc
 {
     if (listing.cle.isEmpty())
         return QStringLiteral("Clé : vide, le décodeur ne peut rien en tirer");
+    if (listing.keyRawBeyondAscii && sourceReadAsUtf8(listing, encoding))
+        return QStringLiteral("Clé : écrite octet par octet au-delà de l'ASCII, ce qu'un compilateur qui lit la "
+                              "source en UTF-8 ne lit pas tel quel");
     const qsizetype characters = keyCharacters(listing, encoding);
     if (characters > MaxKeyCharacters)
         return QStringLiteral("Clé : %1 caractères, plus que les %2 permis").arg(characters).arg(MaxKeyCharacters);
@@ -120,7 +124,7 @@ QString reportLine(const MessageCheck &check)
         return head + QStringLiteral("écrite octet par octet au-delà de l'ASCII, ce qu'un compilateur qui lit la "
                                      "source en UTF-8 ne lit pas tel quel");
     case MessageCheck::Outcome::NotUtf8:
-        return head + QStringLiteral("déchiffrée, ce n'est pas du texte UTF-8 : decode en rendrait des « ? »");
+        return head + QStringLiteral("déchiffrée, ce n'est pas du texte UTF-8, que le programme attend");
     }
     return head;
 }

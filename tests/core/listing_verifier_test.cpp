@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"key over 20 characters", "CONST\r\n   cle = '" + QByteArray(21, 'k') + "';\r\n",
                    {"Clé : 21 caractères, plus que les 20 permis", "Aucun message dans la liste."}, false},
         // Twenty two-byte characters: 40 bytes, yet 20 characters.
-        ReportCase{"utf8 key of 20 characters", "CONST\r\n   cle = '" + QString(20, u'é').toUtf8() + "';\r\n",
+        ReportCase{"utf8 key of 20 characters", "CONST\r\n   cle = " + QByteArray("#195#169").repeated(20) + ";\r\n",
                    {"Aucun message dans la liste."}, true, TextEncoding::Utf8},
         // Byte arrays may be written in hexadecimal and over several lines.
         ReportCase{"byte arrays", "CONST\r\n   cle : array[0..0] of Byte = (65);\r\n  // mess1 = 'ab'\r\n"
@@ -141,8 +141,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"byte array deciphered to other bytes than utf-8",
                    "CONST\r\n   cle : array[0..0] of Byte = (0);\r\n  // mess1 = '\xe9t\xe9'\r\n"
                    "    _mess1 : array[0..2] of Byte = (233, 116, 233);\r\n",
-                   {"Message 1 : déchiffrée, ce n'est pas du texte UTF-8 : decode en rendrait des « ? »",
+                   {"Message 1 : déchiffrée, ce n'est pas du texte UTF-8, que le programme attend",
                     "0 message(s) conforme(s) sur 1."},
+                   false, std::nullopt},
+        ReportCase{"strings deciphered to other bytes than utf-8, checked as utf-8",
+                   "CONST\r\n   cle = #0;\r\n  // mess1 = '\xe9t\xe9'\r\n    _mess1 = #233't'#233;\r\n",
+                   {"Message 1 : déchiffrée, ce n'est pas du texte UTF-8, que le programme attend",
+                    "0 message(s) conforme(s) sur 1."},
+                   false, TextEncoding::Utf8},
+        ReportCase{"raw bytes in the key of a file that reads as utf-8",
+                   "CONST\r\n   cle = 'Cl\xc3\xa9';\r\n",
+                   {"Clé : écrite octet par octet au-delà de l'ASCII, ce qu'un compilateur qui lit la source en "
+                    "UTF-8 ne lit pas tel quel",
+                    "Aucun message dans la liste."},
                    false, std::nullopt},
         ReportCase{"byte array key over 20 characters",
                    "CONST\r\n   cle : array[0..20] of Byte = (" + QByteArray("65, ").repeated(20) + "65);\r\n",
