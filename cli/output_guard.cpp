@@ -53,16 +53,16 @@ void refuseStandardStreamFile(const QString &path)
 
 void refuseInputFile(const QString &path, const QString &input, const QString &role)
 {
-    if (input == QLatin1String("-"))
-        return;
+    const bool standardInput = input == QLatin1String("-");
 #if defined(Q_OS_UNIX)
     struct stat file;
     struct stat read;
-    if (fileStatus(path, file) && fileStatus(input, read) && sameFile(file, read))
+    const bool readable = standardInput ? ::fstat(STDIN_FILENO, &read) == 0 : fileStatus(input, read);
+    if (fileStatus(path, file) && readable && sameFile(file, read))
         refuse(path, role);
 #else
-    if (QFileInfo(path).canonicalFilePath() == QFileInfo(input).canonicalFilePath()
-        && QFileInfo::exists(path))
+    if (!standardInput && QFileInfo::exists(path)
+        && QFileInfo(path).canonicalFilePath() == QFileInfo(input).canonicalFilePath())
         refuse(path, role);
 #endif
 }

@@ -11,7 +11,7 @@
 void refuseStandardStreamFile(const QString &path);
 
 // A file the same command reads, whatever the name it goes by (a link, a
-// path through another directory): the listing would replace what it was
-// made from. role names the input, "le fichier des messages"; an input of
-// "-", standard input, is never a file of the command's.
+// path through another directory, standard input when input is "-"): the
+// listing would replace what it was made from. role names the input, "le
+// fichier des messages".
 void refuseInputFile(const QString &path, const QString &input, const QString &role);

@@ -173,6 +173,26 @@ INSTANTIATE_TEST_SUITE_P(Files, CliKeyFile,
                                          KeyFileCase{"line feed", "A\nB\n"}, KeyFileCase{"no line end", "A"}),
                          NameFromWhat());
 
+// Read through standard input, the key or the messages are still in a file
+// the listing must not replace.
+TEST(CliStandardStreams, TheFileStandardInputComesFromIsNotReplaced)
+{
+    TemporaryWorkDir dir;
+    writeBytes("key.txt", "A\n");
+    writeBytes("messages.txt", "un\ndeux\n");
+    ProcessOptions fromFile;
+    fromFile.standardInputFile = "key.txt";
+    CliRun run = ::runCli({"--key-file", "-", "-o", "key.txt", "m"}, fromFile);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "ombrelis-cli: key.txt est le fichier de la clé : la liste ne peut pas le remplacer\n");
+    fromFile.standardInputFile = "messages.txt";
+    run = ::runCli({"-k", "A", "--messages-file", "-", "-o", "messages.txt"}, fromFile);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "ombrelis-cli: messages.txt est le fichier des messages : la liste ne peut pas le remplacer\n");
+    EXPECT_EQ(readBytes("key.txt"), "A\n");
+    EXPECT_EQ(readBytes("messages.txt"), "un\ndeux\n");
+}
+
 TEST(CliStandardStreams, TheFileStandardErrorGoesToIsNotReplaced)
 {
     TemporaryWorkDir dir;

@@ -17,9 +17,13 @@ ProcessRun runProcess(const QString &program, const QStringList &arguments, cons
         process.setStandardOutputFile(options.standardOutputFile, QIODevice::Append);
     if (!options.standardErrorFile.isEmpty())
         process.setStandardErrorFile(options.standardErrorFile);
+    if (!options.standardInputFile.isEmpty())
+        process.setStandardInputFile(options.standardInputFile);
     process.start(program, arguments);
-    process.write(options.input);
-    process.closeWriteChannel();
+    if (options.standardInputFile.isEmpty()) {
+        process.write(options.input);
+        process.closeWriteChannel();
+    }
     ProcessRun run;
     run.finished = process.waitForFinished(options.guardMilliseconds);
     if (!run.finished) {

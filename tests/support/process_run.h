@@ -18,6 +18,7 @@ struct ProcessRun
 struct ProcessOptions
 {
     QByteArray input;                // written to its standard input, then closed
+    QString standardInputFile;       // read instead of input
     QMap<QString, QString> environment; // set over the test's own, OMBRELIS_KEY removed
     QString standardOutputFile;      // appended to instead of being captured
     QString standardErrorFile;       // written instead of being captured
