@@ -72,14 +72,18 @@ BENCHMARK(BM_Hyperscan)->Arg(5)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Automaton)->Arg(5)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The worst bytes for skipping: 16 MiB of padding of one byte, and 700
-// patterns that begin with 246 of it, none of them there. Compared at
-// length at every window, this took minutes.
+// patterns that begin with 246 of it, with one more never there. Compared
+// at length at every window, this took minutes (argument 0); passed over at
+// every window once found before the padding, seconds (argument 1).
 void BM_PaddingLikeEveryPatternsStart(benchmark::State &state)
 {
-    QList<QByteArray> patterns{"zzzz"};
+    QList<QByteArray> patterns{"zzz!"};
     for (int n = 0; n < 700; ++n)
         patterns << QByteArray(246, 'z') + QByteArray::number(1000 + n);
-    QByteArray bytes(16 * 1024 * 1024, 'z');
+    QByteArray bytes;
+    if (state.range(0) == 1)
+        bytes = patterns.mid(1).join('-');
+    bytes += QByteArray(16 * 1024 * 1024, 'z');
     for (auto _ : state) {
         QBuffer device(&bytes);
         device.open(QIODevice::ReadOnly);
@@ -88,7 +92,7 @@ void BM_PaddingLikeEveryPatternsStart(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_PaddingLikeEveryPatternsStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaddingLikeEveryPatternsStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

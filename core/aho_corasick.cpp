@@ -4,85 +4,125 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+#include <numeric>
+
 namespace ombrelis {
 
 AhoCorasick::AhoCorasick(const QList<QByteArray> &patterns)
     : m_nextPattern(size_t(patterns.size()), None)
     , m_patternLength(size_t(patterns.size()), 0)
 {
-    m_nodes.emplace_back();
-    m_rootNext.fill(None);
-    for (qsizetype id = 0; id < patterns.size(); ++id) {
-        Q_ASSERT(!patterns[id].isEmpty());
-        int node = Root;
-        for (const char c : patterns[id]) {
-            const int existing = child(node, quint8(c));
-            node = existing != None ? existing : addChild(node, quint8(c));
-        }
-        m_nextPattern[size_t(id)] = m_nodes[size_t(node)].firstPattern;
-        m_nodes[size_t(node)].firstPattern = int(id);
-        m_patternLength[size_t(id)] = int(patterns[id].size());
-    }
-    for (int &next : m_rootNext) {
-        if (next == None)
-            next = Root;
-    }
+    std::vector<int> parents;
+    buildTrie(patterns, parents);
+    layOutChildren(parents);
     linkFailures();
+}
+
+// Patterns taken in sorted order: each shares its start with the one before
+// for as long as they agree, and every node's children are made in the
+// order of their bytes.
+void AhoCorasick::buildTrie(const QList<QByteArray> &patterns, std::vector<int> &parents)
+{
+    std::vector<int> order(size_t(patterns.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return patterns[a] < patterns[b]; });
+    m_nodes.emplace_back();
+    m_bytes.push_back(0);
+    parents.push_back(None);
+    std::vector<int> path{Root}; // the nodes of the previous pattern, by depth
+    QByteArrayView previous;
+    for (const int id : order) {
+        const QByteArray &pattern = patterns[id];
+        Q_ASSERT(!pattern.isEmpty());
+        const auto differs = std::mismatch(pattern.cbegin(), pattern.cend(), previous.cbegin(), previous.cend()).first;
+        path.resize(size_t(differs - pattern.cbegin()) + 1);
+        for (auto byte = differs; byte != pattern.cend(); ++byte) {
+            parents.push_back(path.back());
+            path.push_back(int(m_nodes.size()));
+            m_nodes.emplace_back();
+            m_bytes.push_back(quint8(*byte));
+        }
+        m_nextPattern[size_t(id)] = m_nodes[size_t(path.back())].firstPattern;
+        m_nodes[size_t(path.back())].firstPattern = id;
+        m_patternLength[size_t(id)] = int(pattern.size());
+        previous = pattern;
+    }
+}
+
+// Numbers the nodes breadth first, children in the order of their bytes:
+// each node's children then follow one another, and only where they start
+// needs keeping.
+void AhoCorasick::layOutChildren(const std::vector<int> &parents)
+{
+    const size_t count = m_nodes.size();
+    std::vector<int> start(count + 1, 0);
+    for (size_t node = 1; node < count; ++node)
+        ++start[size_t(parents[node]) + 1];
+    for (size_t node = 0; node < count; ++node)
+        start[node + 1] += start[node];
+    std::vector<int> children(count - 1);
+    std::vector<int> filled(start.begin(), start.end() - 1);
+    for (size_t node = 1; node < count; ++node)
+        children[size_t(filled[size_t(parents[node])]++)] = int(node);
+
+    std::vector<int> order{Root};
+    order.reserve(count);
+    for (size_t i = 0; i < order.size(); ++i) {
+        const size_t node = size_t(order[i]);
+        order.insert(order.end(), children.begin() + start[node], children.begin() + start[node + 1]);
+    }
+    std::vector<Node> nodes(count);
+    std::vector<quint8> bytes(count);
+    m_firstChild.assign(count + 1, 0);
+    int firstChild = 1;
+    for (size_t number = 0; number < count; ++number) {
+        const size_t node = size_t(order[number]);
+        nodes[number] = m_nodes[node];
+        bytes[number] = m_bytes[node];
+        m_firstChild[number] = firstChild;
+        firstChild += start[node + 1] - start[node];
+    }
+    m_firstChild[count] = firstChild;
+    m_nodes = std::move(nodes);
+    m_bytes = std::move(bytes);
+    m_rootNext.fill(Root);
+    for (int c = m_firstChild[Root]; c < m_firstChild[Root + 1]; ++c)
+        m_rootNext[m_bytes[size_t(c)]] = c;
+}
+
+// In the order of the numbers, which is breadth first: every shorter node
+// is linked before a longer one needs it.
+void AhoCorasick::linkFailures()
+{
+    for (size_t node = 0; node < m_nodes.size(); ++node) {
+        for (int c = m_firstChild[node]; c < m_firstChild[node + 1]; ++c) {
+            Node &added = m_nodes[size_t(c)];
+            added.failure = node == Root ? Root : next(m_nodes[node].failure, m_bytes[size_t(c)]);
+            const Node &failure = m_nodes[size_t(added.failure)];
+            added.output = failure.firstPattern != None ? added.failure : failure.output;
+        }
+    }
 }
 
 int AhoCorasick::child(int node, quint8 byte) const
 {
-    if (node == Root)
-        return m_rootNext[byte];
-    for (int c = m_nodes[size_t(node)].firstChild; c != None; c = m_nodes[size_t(c)].nextSibling) {
-        if (m_nodes[size_t(c)].byte == byte)
-            return c;
-    }
-    return None;
-}
-
-int AhoCorasick::addChild(int parent, quint8 byte)
-{
-    const int node = int(m_nodes.size());
-    Node added;
-    added.byte = byte;
-    added.nextSibling = m_nodes[size_t(parent)].firstChild;
-    m_nodes.push_back(added);
-    m_nodes[size_t(parent)].firstChild = node;
-    if (parent == Root)
-        m_rootNext[byte] = node;
-    return node;
+    const auto first = m_bytes.cbegin() + m_firstChild[size_t(node)];
+    const auto last = m_bytes.cbegin() + m_firstChild[size_t(node) + 1];
+    const auto found = std::lower_bound(first, last, byte);
+    return found != last && *found == byte ? int(found - m_bytes.cbegin()) : None;
 }
 
 // Where the automaton goes from node on byte: the child, or else the child
 // of the longest suffix that has one.
 int AhoCorasick::next(int node, quint8 byte) const
 {
-    for (;;) {
+    for (; node != Root; node = m_nodes[size_t(node)].failure) {
         const int found = child(node, byte);
         if (found != None)
             return found;
-        node = m_nodes[size_t(node)].failure;
     }
-}
-
-// Breadth first, so that every shorter node is linked before a longer one
-// needs it.
-void AhoCorasick::linkFailures()
-{
-    std::vector<int> queue;
-    queue.reserve(m_nodes.size());
-    queue.push_back(Root);
-    for (size_t i = 0; i < queue.size(); ++i) {
-        const int node = queue[i];
-        for (int c = m_nodes[size_t(node)].firstChild; c != None; c = m_nodes[size_t(c)].nextSibling) {
-            Node &added = m_nodes[size_t(c)];
-            added.failure = node == Root ? Root : next(m_nodes[size_t(node)].failure, added.byte);
-            const Node &failure = m_nodes[size_t(added.failure)];
-            added.output = failure.firstPattern != None ? added.failure : failure.output;
-            queue.push_back(c);
-        }
-    }
+    return m_rootNext[byte];
 }
 
 void AhoCorasick::scan(const char *bytes, qsizetype size, qint64 offset, FirstOffsets &found)

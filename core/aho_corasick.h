@@ -12,9 +12,10 @@ namespace ombrelis {
 
 // Aho and Corasick's automaton of many byte patterns: one step a byte, so
 // that its time depends on the number of bytes only, never on how much they
-// resemble the patterns. Each node keeps one edge, the one that leads to it,
-// in its parent's list of children, so that memory stays a few bytes a
-// pattern byte however many patterns there are.
+// resemble the patterns. A node's children lie side by side, sorted by
+// their byte, and are found by halving: memory stays a few dozen bytes a
+// pattern byte however many patterns there are, and no step looks at more
+// than eight of a node's children.
 class AhoCorasick
 {
 public:
@@ -30,26 +31,26 @@ private:
     static constexpr int None = -1;
     static constexpr int Root = 0;
 
-    int child(int node, quint8 byte) const;
-    int addChild(int parent, quint8 byte);
-    int next(int node, quint8 byte) const;
+    void buildTrie(const QList<QByteArray> &patterns, std::vector<int> &parents);
+    void layOutChildren(const std::vector<int> &parents);
     void linkFailures();
+    int child(int node, quint8 byte) const;
+    int next(int node, quint8 byte) const;
     void reportAt(int node, qint64 end, FirstOffsets &found);
     void record(int node, qint64 end, FirstOffsets &found);
     int liveOutput(int node);
 
     struct Node
     {
-        int firstChild = None;
-        int nextSibling = None;
         int failure = Root;
         int output = None;       // the longest suffix node where a pattern not yet found ends
         int firstPattern = None; // the patterns that end here, through m_nextPattern
-        quint8 byte = 0;
         bool found = false;      // every pattern ending here has been found
     };
 
     std::vector<Node> m_nodes;
+    std::vector<quint8> m_bytes;      // the byte that leads to each node
+    std::vector<int> m_firstChild;    // node n's children are m_firstChild[n] to m_firstChild[n + 1]
     std::vector<int> m_nextPattern;
     std::vector<int> m_patternLength;
     std::array<int, 256> m_rootNext{};

@@ -78,8 +78,8 @@ public:
     }
 
 private:
-    // A block's comparisons, counted in pattern bytes, past which the
-    // automaton is cheaper: far more than bytes unlike the patterns ever
+    // A block's comparisons, counted in pattern bytes and patterns looked
+    // at, past which the automaton is cheaper: far more than bytes unlike the patterns ever
     // cost, far less than a run of bytes like their common start does.
     static constexpr qint64 ComparisonsPerByte = 32;
     static constexpr qint64 ComparisonsPerBlock = 64 * 1024;
@@ -185,6 +185,9 @@ private:
     {
         const QByteArray &pattern = m_patterns[id];
         const qint64 at = offset + start;
+        // Passing over a pattern already found costs too: many of them at
+        // every window are as slow as comparing.
+        ++scan.comparisons;
         if (scan.found.has(id, at) || start + pattern.size() > size)
             return;
         scan.comparisons += pattern.size();
