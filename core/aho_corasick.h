@@ -26,6 +26,8 @@ public:
     // the previous call stopped, recording in found where each pattern
     // starts.
     void scan(const char *bytes, qsizetype size, qint64 offset, FirstOffsets &found);
+    // The next scan starts afresh, as at the start of a stream.
+    void restart() { m_state = Root; }
 
 private:
     static constexpr int None = -1;

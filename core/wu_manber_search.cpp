@@ -23,23 +23,25 @@ namespace {
 // Each move waits on the table lookup of the one before; several windows
 // slide at once over parts of the bytes, so that their lookups overlap.
 //
-// Bytes that repeat the patterns' common start (a run of one byte, patterns
-// that begin alike) would make every window compare every pattern at
-// length: past a budget of comparisons the automaton goes on instead.
+// A pattern found leaves the tables at the next block, so that the windows
+// neither stop for it nor look at it again. Bytes that repeat the patterns'
+// common start (a run of one byte, patterns that begin alike) would still
+// make every window compare every pattern at length: past a budget of
+// comparisons in a block, the automaton goes on instead, for a stretch of
+// blocks that doubles each time the windows give up again.
 class WuManberSearch final : public PatternSearch
 {
 public:
     explicit WuManberSearch(const QList<QByteArray> &patterns)
         : m_patterns(patterns)
     {
-        m_shortest = std::numeric_limits<qsizetype>::max();
-        for (const QByteArray &pattern : patterns) {
-            Q_ASSERT(!pattern.isEmpty());
-            m_shortest = std::min(m_shortest, pattern.size());
-            m_longest = std::max(m_longest, pattern.size());
+        std::vector<int> every(size_t(patterns.size()));
+        for (qsizetype id = 0; id < patterns.size(); ++id) {
+            Q_ASSERT(!patterns[id].isEmpty());
+            every[size_t(id)] = int(id);
+            m_longest = std::max(m_longest, patterns[id].size());
         }
-        m_blockBytes = m_shortest >= 2 ? 2 : 1;
-        buildTables();
+        m_everyPattern = tablesOf(every);
     }
 
     QList<qint64> firstOffsets(QIODevice &device, qint64 blockSize) override
@@ -47,7 +49,11 @@ public:
         FirstOffsets found(m_patterns.size());
         if (m_patterns.isEmpty())
             return found.offsets;
+        Tables tables = m_everyPattern;
+        qsizetype foundInTables = 0;
         std::optional<AhoCorasick> automaton;
+        int automatonBlocks = 0; // still to search with the automaton
+        int stretch = 1;         // how many it searches when the windows give up
         // The bytes not yet passed by the window stay at the buffer's start,
         // fewer than the longest pattern; each block is read after them.
         QByteArray buffer(m_longest + blockSize, Qt::Uninitialized);
@@ -57,18 +63,31 @@ public:
             const qint64 read = device.read(buffer.data() + kept, blockSize);
             last = read <= 0;
             const qsizetype size = kept + qsizetype(std::max<qint64>(read, 0));
-            qsizetype passed = GaveUp;
-            if (!automaton) {
-                Scan scan{found, 0, ComparisonsPerByte * size + ComparisonsPerBlock};
-                passed = search(buffer.constData(), size, keptOffset, last, scan);
-                if (passed == GaveUp)
-                    automaton.emplace(m_patterns);
+            if (const qsizetype foundNow = m_patterns.size() - found.missing; foundNow > foundInTables) {
+                tables = tablesOf(unfound(found));
+                foundInTables = foundNow;
             }
-            // The automaton starts where the windows were before the block:
-            // what they found in it stays if it comes first.
-            if (automaton) {
+            qsizetype passed = 0;
+            if (automatonBlocks == 0) {
+                Scan scan{found, 0, ComparisonsPerByte * size + ComparisonsPerBlock};
+                passed = search(tables, buffer.constData(), size, keptOffset, last, scan);
+                stretch = passed == GaveUp ? stretch : 1;
+                if (passed == GaveUp) {
+                    if (!automaton)
+                        automaton.emplace(m_patterns);
+                    // It starts where the windows were before the block:
+                    // what they found in it stays if it comes first.
+                    automaton->restart();
+                    automatonBlocks = stretch;
+                    stretch = std::min(2 * stretch, MaxStretch);
+                }
+            }
+            if (automatonBlocks > 0) {
                 automaton->scan(buffer.constData(), size, keptOffset, found);
-                passed = size;
+                --automatonBlocks;
+                // Back to the windows, which look again where an occurrence
+                // the automaton has begun may start.
+                passed = automatonBlocks > 0 || last ? size : size - std::min(size, m_longest - 1);
             }
             kept = size - passed;
             std::memmove(buffer.data(), buffer.constData() + passed, size_t(kept));
@@ -79,11 +98,30 @@ public:
 
 private:
     // A block's comparisons, counted in pattern bytes and patterns looked
-    // at, past which the automaton is cheaper: far more than bytes unlike the patterns ever
-    // cost, far less than a run of bytes like their common start does.
+    // at, past which the automaton is cheaper: far more than bytes unlike
+    // the patterns ever cost, far less than a run of bytes like their
+    // common start does.
     static constexpr qint64 ComparisonsPerByte = 32;
     static constexpr qint64 ComparisonsPerBlock = 64 * 1024;
+    static constexpr int MaxStretch = 1024;
     static constexpr qsizetype GaveUp = -1;
+
+    // The window's length, how far each pair of bytes at its end lets it
+    // move, and the patterns to compare where it may not move, by pair.
+    struct Tables
+    {
+        qsizetype shortest = 0;
+        int blockBytes = 1;
+        std::vector<quint8> shift;
+        std::vector<int> firstCandidate;
+        std::vector<int> candidates;
+
+        int blockAt(const char *window) const
+        {
+            const int low = quint8(window[shortest - 1]);
+            return blockBytes == 2 ? (quint8(window[shortest - 2]) << 8) | low : low;
+        }
+    };
 
     struct Scan
     {
@@ -92,35 +130,47 @@ private:
         qint64 budget;
     };
 
-    int blockAt(const char *window) const
+    std::vector<int> unfound(const FirstOffsets &found) const
     {
-        const int low = quint8(window[m_shortest - 1]);
-        return m_blockBytes == 2 ? (quint8(window[m_shortest - 2]) << 8) | low : low;
+        std::vector<int> ids;
+        for (qsizetype id = 0; id < m_patterns.size(); ++id) {
+            if (found.offsets[id] < 0)
+                ids.push_back(int(id));
+        }
+        return ids;
     }
 
-    void buildTables()
+    Tables tablesOf(const std::vector<int> &ids) const
     {
-        const int blocks = m_blockBytes == 2 ? 65536 : 256;
-        const qsizetype farthest = m_shortest - m_blockBytes + 1;
-        m_shift.assign(size_t(blocks), quint8(std::min<qsizetype>(farthest, 255)));
+        Tables tables;
+        tables.shortest = std::numeric_limits<qsizetype>::max();
+        for (const int id : ids)
+            tables.shortest = std::min(tables.shortest, m_patterns[id].size());
+        if (ids.empty())
+            tables.shortest = m_longest;
+        tables.blockBytes = tables.shortest >= 2 ? 2 : 1;
+        const int blocks = tables.blockBytes == 2 ? 65536 : 256;
+        const qsizetype farthest = tables.shortest - tables.blockBytes + 1;
+        tables.shift.assign(size_t(blocks), quint8(std::min<qsizetype>(farthest, 255)));
         // The patterns of each block, one after the other: counted, then placed.
-        m_firstCandidate.assign(size_t(blocks) + 1, 0);
-        for (qsizetype id = 0; id < m_patterns.size(); ++id) {
+        tables.firstCandidate.assign(size_t(blocks) + 1, 0);
+        for (const int id : ids) {
             const QByteArray &pattern = m_patterns[id];
-            for (qsizetype end = m_blockBytes - 1; end < m_shortest; ++end) {
-                const int block = m_blockBytes == 2 ? (quint8(pattern[end - 1]) << 8) | quint8(pattern[end])
-                                                    : quint8(pattern[end]);
-                const qsizetype shift = std::min<qsizetype>(m_shortest - 1 - end, 255);
-                m_shift[size_t(block)] = std::min(m_shift[size_t(block)], quint8(shift));
+            for (qsizetype end = tables.blockBytes - 1; end < tables.shortest; ++end) {
+                const int block = tables.blockBytes == 2 ? (quint8(pattern[end - 1]) << 8) | quint8(pattern[end])
+                                                         : quint8(pattern[end]);
+                const qsizetype shift = std::min<qsizetype>(tables.shortest - 1 - end, 255);
+                tables.shift[size_t(block)] = std::min(tables.shift[size_t(block)], quint8(shift));
             }
-            ++m_firstCandidate[size_t(blockAt(pattern.constData())) + 1];
+            ++tables.firstCandidate[size_t(tables.blockAt(pattern.constData())) + 1];
         }
         for (int block = 0; block < blocks; ++block)
-            m_firstCandidate[size_t(block) + 1] += m_firstCandidate[size_t(block)];
-        std::vector<int> placed(m_firstCandidate.begin(), m_firstCandidate.end() - 1);
-        m_candidates.resize(size_t(m_patterns.size()));
-        for (qsizetype id = 0; id < m_patterns.size(); ++id)
-            m_candidates[size_t(placed[size_t(blockAt(m_patterns[id].constData()))]++)] = int(id);
+            tables.firstCandidate[size_t(block) + 1] += tables.firstCandidate[size_t(block)];
+        std::vector<int> placed(tables.firstCandidate.begin(), tables.firstCandidate.end() - 1);
+        tables.candidates.resize(ids.size());
+        for (const int id : ids)
+            tables.candidates[size_t(placed[size_t(tables.blockAt(m_patterns[id].constData()))]++)] = id;
+        return tables;
     }
 
     // Slides the windows over bytes[0, size), whose first byte is at offset
@@ -128,10 +178,11 @@ private:
     // scan's budget of comparisons. Unless this is the last of the stream,
     // it stops where the longest pattern would not fit, so that every
     // comparison has the bytes it needs.
-    qsizetype search(const char *bytes, qsizetype size, qint64 offset, bool last, Scan &scan) const
+    qsizetype search(const Tables &tables, const char *bytes, qsizetype size, qint64 offset, bool last,
+                     Scan &scan) const
     {
         constexpr int Lanes = 4;
-        const qsizetype limit = size - (last ? m_shortest : m_longest);
+        const qsizetype limit = size - (last ? tables.shortest : m_longest);
         if (limit < 0)
             return 0;
         // Lane k examines the windows that start in [k * part, (k + 1) * part).
@@ -148,7 +199,7 @@ private:
             while (start[0] < end[0] && start[1] < end[1] && start[2] < end[2] && start[3] < end[3]) {
                 quint8 shift[Lanes];
                 for (int k = 0; k < Lanes; ++k)
-                    shift[k] = m_shift[size_t(blockAt(bytes + start[k]))];
+                    shift[k] = tables.shift[size_t(tables.blockAt(bytes + start[k]))];
                 if ((shift[0] == 0) | (shift[1] == 0) | (shift[2] == 0) | (shift[3] == 0))
                     break;
                 for (int k = 0; k < Lanes; ++k)
@@ -158,7 +209,7 @@ private:
             for (int k = 0; k < Lanes; ++k) {
                 if (start[k] < end[k]) {
                     moving = true;
-                    start[k] = step(bytes, size, start[k], offset, scan);
+                    start[k] = step(tables, bytes, size, start[k], offset, scan);
                 }
             }
             if (scan.comparisons > scan.budget)
@@ -169,13 +220,14 @@ private:
 
     // The window at start moved on, after comparing the patterns it may
     // start with.
-    qsizetype step(const char *bytes, qsizetype size, qsizetype start, qint64 offset, Scan &scan) const
+    qsizetype step(const Tables &tables, const char *bytes, qsizetype size, qsizetype start, qint64 offset,
+                   Scan &scan) const
     {
-        const int block = blockAt(bytes + start);
-        if (const quint8 shift = m_shift[size_t(block)])
+        const int block = tables.blockAt(bytes + start);
+        if (const quint8 shift = tables.shift[size_t(block)])
             return start + shift;
-        for (int i = m_firstCandidate[size_t(block)]; i < m_firstCandidate[size_t(block) + 1]; ++i)
-            compare(m_candidates[size_t(i)], bytes, size, start, offset, scan);
+        for (int i = tables.firstCandidate[size_t(block)]; i < tables.firstCandidate[size_t(block) + 1]; ++i)
+            compare(tables.candidates[size_t(i)], bytes, size, start, offset, scan);
         return start + 1;
     }
 
@@ -185,8 +237,7 @@ private:
     {
         const QByteArray &pattern = m_patterns[id];
         const qint64 at = offset + start;
-        // Passing over a pattern already found costs too: many of them at
-        // every window are as slow as comparing.
+        // Passing over a pattern found in this block costs too.
         ++scan.comparisons;
         if (scan.found.has(id, at) || start + pattern.size() > size)
             return;
@@ -196,12 +247,8 @@ private:
     }
 
     QList<QByteArray> m_patterns;
-    qsizetype m_shortest = 0;
     qsizetype m_longest = 0;
-    int m_blockBytes = 1;
-    std::vector<quint8> m_shift;
-    std::vector<int> m_firstCandidate;
-    std::vector<int> m_candidates;
+    Tables m_everyPattern;
 };
 
 } // namespace

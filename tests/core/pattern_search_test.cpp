@@ -110,6 +110,38 @@ TEST(PatternSearch, BytesLikeEveryPatternsStartAreSearchedToTheEnd)
     EXPECT_EQ(searched(c, 4096, ombrelis::makePatternSearch), plainFirstOffsets(c));
 }
 
+// Runs of one byte that start many patterns, between stretches of other
+// bytes: the search hands over to the automaton and comes back, again and
+// again, across blocks of every size. Each pattern is planted once after a
+// run, its tail too long to occur by chance, so that every first offset
+// falls somewhere else in the stream.
+TEST(PatternSearch, HandsOverAndComesBackWithoutMissingAnOccurrence)
+{
+    std::mt19937 random(17);
+    const auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto other = [&] { return "ab\0\xff"[number(0, 3)]; };
+    for (int round = 0; round < 20; ++round) {
+        Case c;
+        const QByteArray run(number(20, 60), 'z');
+        for (int p = number(40, 80); p > 0; --p) {
+            QByteArray pattern = run.left(number(1, int(run.size())));
+            for (int i = number(8, 12); i > 0; --i)
+                pattern += other();
+            c.patterns << pattern;
+        }
+        QList<QByteArray> plants = c.patterns;
+        std::shuffle(plants.begin(), plants.end(), random);
+        for (const QByteArray &plant : plants) {
+            c.stream += QByteArray(number(1, 20000), 'z') + plant;
+            for (int i = number(0, 3000); i > 0; --i)
+                c.stream += other();
+        }
+        const qint64 blockSize = number(1, 3) == 1 ? number(1, 2000) : number(2000, 70000);
+        ASSERT_EQ(searched(c, blockSize, ombrelis::makePatternSearch), plainFirstOffsets(c))
+            << "round " << round << ", blocks of " << blockSize;
+    }
+}
+
 TEST(PatternSearch, StopsReadingOnceEveryPatternIsFound)
 {
     QByteArray bytes = "xabzz" + QByteArray(100, 'y');
