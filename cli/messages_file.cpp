@@ -1,7 +1,6 @@
 #include "cli/messages_file.h"
 
 #include "cli/input_file.h"
-
 #include "core/name_index.h"
 #include "core/text_encoding.h"
 #include "files/bounded_read.h"

@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cctype>
 
 namespace ombrelis {
 
@@ -119,7 +118,10 @@ void refuseEndOfFileMark(QByteArrayView line, int number)
 bool startsTypedDeclaration(const QByteArray &line)
 {
     const QByteArray text = line.trimmed();
-    const auto isWordByte = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    // ASCII only, as Pascal identifiers are, whatever the locale.
+    const auto isWordByte = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
     qsizetype end = 0;
     if (text.startsWith('_'))
         end = std::find_if_not(text.cbegin() + 1, text.cend(), isWordByte) - text.cbegin();
@@ -166,11 +168,13 @@ struct LineParser
                     parse(pending, pendingLine);
                     pendingLine = 0;
                 }
-            } else if (startsTypedDeclaration(line) && !endsDeclaration(codeOf(line, number))) {
-                pending = codeOf(line, number);
-                pendingLine = number;
-            } else {
+            } else if (!startsTypedDeclaration(line)) {
                 parse(line, number);
+            } else if (const QByteArray code = codeOf(line, number); endsDeclaration(code)) {
+                parse(line, number);
+            } else {
+                pending = code;
+                pendingLine = number;
             }
         });
         if (pendingLine > 0)

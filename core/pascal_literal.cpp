@@ -74,8 +74,6 @@ std::optional<qsizetype> readQuotedRun(const QByteArray &literal, qsizetype i, Q
     return std::nullopt;
 }
 
-// Reads the character constant starting at literal[i]: #n in decimal or
-// #$n in hexadecimal, as Pascal writes them.
 // The value of a decimal or hexadecimal digit, -1 for any other byte.
 int digitValue(char c)
 {
@@ -88,6 +86,8 @@ int digitValue(char c)
     return -1;
 }
 
+// Reads the character constant starting at literal[i]: #n in decimal or
+// #$n in hexadecimal, as Pascal writes them.
 std::optional<qsizetype> readCharacterConstant(const QByteArray &literal, qsizetype i, QByteArray &bytes)
 {
     const bool hexadecimal = i + 1 < literal.size() && literal[i + 1] == '$';
