@@ -4,47 +4,75 @@ namespace ombrelis {
 
 namespace {
 
-// For 8-bit strings. The difference of the bytes is negative whenever the
-// enciphering went past 255: "AND $FF" brings it back to a byte, so that
-// Chr() stays in range when the program is built with range checks. Each
-// byte is set in place: a string grown with "+ Chr()" would convert it from
-// the source's code page to the system's ({$codepage utf8} with cwstring
-// under another locale gives "?"). Assigning to the function's name rather
-// than to Result compiles in every mode of Free Pascal, its default one too.
-QStringList stringDecoder()
+// Free Pascal reads a constant such as #233 passed to a 16-bit String
+// through the source's code page: as RawByteString it keeps its byte.
+// Delphi 2009 and later read #n as the character U+n, whose Ord is n again.
+QStringList stringHeading()
 {
     return {
+        QStringLiteral("{$IFDEF FPC}"),
+        QStringLiteral("Function decode(ch_cle, ch_entree : RawByteString) : String;"),
+        QStringLiteral("{$ELSE}"),
         QStringLiteral("Function decode(ch_cle, ch_entree : STRING) : String;"),
+        QStringLiteral("{$ENDIF}"),
+    };
+}
+
+QStringList byteArrayHeading()
+{
+    return {QStringLiteral("Function decode(const ch_cle, ch_entree : array of Byte) : String;")};
+}
+
+// The deciphered bytes are held in a string that carries their code page,
+// so that assigning it to the result converts them to whatever the
+// program's strings hold. Compilers without code pages (Delphi up to 2007)
+// take the bytes as they are.
+QStringList localType(ProgramStrings strings)
+{
+    const QString typed = strings == ProgramStrings::Windows1252 ? QStringLiteral("  TChaine = type AnsiString(1252);")
+                                                                 : QStringLiteral("  TChaine = UTF8String;");
+    return {
+        QStringLiteral("TYPE"),
+        QStringLiteral("{$IFDEF FPC}"),
+        typed,
+        QStringLiteral("{$ELSE}{$IFDEF UNICODE}"),
+        typed,
+        QStringLiteral("{$ELSE}"),
+        QStringLiteral("  TChaine = STRING;"),
+        QStringLiteral("{$ENDIF}{$ENDIF}"),
+    };
+}
+
+// "AND $FF" brings a difference that went below zero back to a byte, so
+// that range checks pass; each byte is set in place, never appended with
+// "+ Chr()", which would convert it on the way.
+QStringList stringLoop()
+{
+    return {
         QStringLiteral("VAR"),
         QStringLiteral("  long, i, j : BYTE;"),
-        QStringLiteral("  ch_sortie : STRING;"),
+        QStringLiteral("  ch_sortie : TChaine;"),
         QStringLiteral("BEGIN"),
         QStringLiteral("  long := Length(ch_cle) DIV 2;"),
         QStringLiteral("  j := 1;"),
         QStringLiteral("  i := 1;"),
+        QStringLiteral("  ch_sortie := '';"),
         QStringLiteral("  SetLength(ch_sortie, Length(ch_entree));"),
         QStringLiteral("  REPEAT"),
-        QStringLiteral("    ch_sortie[j] := Chr((Ord(ch_entree[j]) - Ord(ch_cle[i]) - long) AND $FF);"),
+        QStringLiteral("    ch_sortie[j] := AnsiChar((Ord(ch_entree[j]) - Ord(ch_cle[i]) - long) AND $FF);"),
         QStringLiteral("    Inc(j);"),
         QStringLiteral("    Inc(i);"),
         QStringLiteral("    IF i > Length(ch_cle) THEN i := 1;"),
         QStringLiteral("  UNTIL j > Length(ch_entree);"),
-        QStringLiteral("  decode := ch_sortie;"),
-        QStringLiteral("END;"),
     };
 }
 
-// For byte arrays of UTF-8. Where String is 16-bit (UNICODE is defined by
-// Delphi 2009 and later and by Free Pascal's unicodestrings), the bytes are
-// read as UTF-8; where it is 8-bit, they are given as they are, the UTF-8
-// that Lazarus and Free Pascal strings hold.
-QStringList byteArrayDecoder()
+QStringList byteArrayLoop()
 {
     return {
-        QStringLiteral("Function decode(const ch_cle, ch_entree : array of Byte) : String;"),
         QStringLiteral("VAR"),
         QStringLiteral("  long, i, j : Integer;"),
-        QStringLiteral("  ch_sortie : RawByteString;"),
+        QStringLiteral("  ch_sortie : TChaine;"),
         QStringLiteral("BEGIN"),
         QStringLiteral("  long := Length(ch_cle) DIV 2;"),
         QStringLiteral("  ch_sortie := '';"),
@@ -56,10 +84,22 @@ QStringList byteArrayDecoder()
         QStringLiteral("    Inc(i);"),
         QStringLiteral("    IF i > High(ch_cle) THEN i := 0;"),
         QStringLiteral("  END;"),
+    };
+}
+
+// UTF8ToString needs no conversion service of the system, which Free
+// Pascal programs on Unix lack without cwstring. Through AnsiString, 8-bit
+// programs get the text in their own code page, the default mode's
+// ShortString included; the conversion is written out, so no compiler
+// warns of it. Assigning to the function's name compiles in every mode.
+QStringList result(ProgramStrings strings)
+{
+    return {
         QStringLiteral("  {$IFDEF UNICODE}"),
-        QStringLiteral("  decode := UTF8ToString(ch_sortie);"),
+        strings == ProgramStrings::Windows1252 ? QStringLiteral("  decode := String(ch_sortie);")
+                                               : QStringLiteral("  decode := UTF8ToString(ch_sortie);"),
         QStringLiteral("  {$ELSE}"),
-        QStringLiteral("  decode := ch_sortie;"),
+        QStringLiteral("  decode := String(AnsiString(ch_sortie));"),
         QStringLiteral("  {$ENDIF}"),
         QStringLiteral("END;"),
     };
@@ -67,9 +107,15 @@ QStringList byteArrayDecoder()
 
 } // namespace
 
+QStringList decoderHeading(ProgramStrings strings)
+{
+    return strings == ProgramStrings::Unicode ? byteArrayHeading() : stringHeading();
+}
+
 QStringList DecoderLines(ProgramStrings strings)
 {
-    return strings == ProgramStrings::Unicode ? byteArrayDecoder() : stringDecoder();
+    return decoderHeading(strings) + localType(strings)
+        + (strings == ProgramStrings::Unicode ? byteArrayLoop() : stringLoop()) + result(strings);
 }
 
 } // namespace ombrelis

@@ -6,10 +6,15 @@
 
 namespace ombrelis {
 
-// The Pascal source of decode() for a program that holds the strings given,
+// The Pascal source of decode() for a listing made for the strings given,
 // shown after a listing on request so that the program can recover its
-// texts. Each must stay the exact counterpart of ombrelis::encode(), and
-// compile under range and overflow checks.
+// texts. Each must stay the exact counterpart of ombrelis::encode(), give
+// the text in whatever strings the program holds, and compile without a
+// hint under range and overflow checks.
 QStringList DecoderLines(ProgramStrings strings);
+
+// The first lines of DecoderLines(): decode()'s heading, as a unit's
+// interface declares it.
+QStringList decoderHeading(ProgramStrings strings);
 
 } // namespace ombrelis

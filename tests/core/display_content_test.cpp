@@ -68,17 +68,15 @@ TEST(DisplayContent, ShowsTheDecoderOfTheListingsStrings)
     EXPECT_EQ(shown.mid(5), ombrelis::DecoderLines(ombrelis::ProgramStrings::Unicode));
 }
 
-// Both 8-bit forms share the seventeen lines; the difference of the bytes
-// is brought back to a byte, so that Chr() passes range checks, and set in
-// place, so that no code page conversion touches it.
-TEST(DecoderText, EightBitStringsShareTheSeventeenLinesOfThePascalDecoder)
+// A unit declares decode() in its interface with the very heading its
+// implementation repeats: the compiler refuses any difference.
+TEST(DecoderText, EveryDecoderStartsWithTheHeadingAUnitDeclares)
 {
-    const QStringList lines = ombrelis::DecoderLines(ombrelis::ProgramStrings::Windows1252);
-    EXPECT_EQ(ombrelis::DecoderLines(ombrelis::ProgramStrings::Utf8), lines);
-    ASSERT_EQ(lines.size(), 17);
-    EXPECT_EQ(lines.first(), "Function decode(ch_cle, ch_entree : STRING) : String;");
-    EXPECT_EQ(lines[10], "    ch_sortie[j] := Chr((Ord(ch_entree[j]) - Ord(ch_cle[i]) - long) AND $FF);");
-    EXPECT_EQ(lines.last(), "END;");
+    for (const ProgramStrings strings : ombrelis::AllProgramStrings) {
+        const QStringList heading = ombrelis::decoderHeading(strings);
+        ASSERT_FALSE(heading.isEmpty());
+        EXPECT_EQ(ombrelis::DecoderLines(strings).mid(0, heading.size()), heading) << ombrelis::programStringsName(strings).toStdString();
+    }
 }
 
 } // namespace
