@@ -8,6 +8,7 @@
 #include "cli/messages_file.h"
 #include "cli/output_guard.h"
 #include "cli/strict_text.h"
+#include "core/code_unit.h"
 #include "core/display_content.h"
 #include "core/listing_verifier.h"
 #include "core/plain_text_scan.h"
@@ -26,20 +27,49 @@ QList<ombrelis::PlainMessage> requestedMessages(const CliRequest &request)
     return ombrelis::slotMessages(request.messages);
 }
 
+// "3 messages chiffrés", as the summary counts them.
+QString messageCount(qsizetype count)
+{
+    if (count == 0)
+        return QStringLiteral("aucun message chiffré");
+    return count == 1 ? QStringLiteral("1 message chiffré") : QStringLiteral("%1 messages chiffrés").arg(count);
+}
+
+// What a build log may keep of a run: where it wrote what, never a text.
+QString summary(const CliRequest &request, const ombrelis::ListingInput &input)
+{
+    const QString what = request.unitName ? QStringLiteral("unité %1, ").arg(*request.unitName) : QString();
+    return QStringLiteral("%1 écrit : %2%3 pour des %4.")
+        .arg(request.listingPath, what, messageCount(input.entries.size()),
+             ombrelis::programStringsTitle(input.strings));
+}
+
+// The listing's display, or the lines of the unit as written.
+QStringList writtenDisplay(const CliRequest &request, const ombrelis::ListingInput &input)
+{
+    if (!request.unitName)
+        return ombrelis::saveAndShow(input, request.decoder, request.listingPath);
+    const QByteArray unit = ombrelis::codeUnit(input, ombrelis::checkedUnitName(*request.unitName, input));
+    ombrelis::writeCodeFile(unit, request.listingPath);
+    return ombrelis::listingLines(unit, ombrelis::textEncoding(input.strings));
+}
+
 int writeListing(const CliRequest &request, ConsoleOutput &output)
 {
     const ResolvedKey key = resolveKey(request.key);
     const ombrelis::ProgramStrings strings = request.strings.value_or(ombrelis::ProgramStrings::Windows1252);
     const ombrelis::ListingInput input = ombrelis::checkedListingInput(key.cle, requestedMessages(request), strings);
+    if (request.unitName)
+        ombrelis::checkedUnitName(*request.unitName, input);
     refuseStandardStreamFile(request.listingPath);
     if (request.key.keyFile)
         refuseInputFile(request.listingPath, *request.key.keyFile, QStringLiteral("le fichier de la clé"));
     if (request.messagesFile)
         refuseInputFile(request.listingPath, *request.messagesFile, QStringLiteral("le fichier des messages"));
-    const QStringList display = ombrelis::saveAndShow(input, request.decoder, request.listingPath);
+    const QStringList display = writtenDisplay(request, input);
     if (key.drawn)
         output.printError(QStringLiteral("Clé tirée au hasard : %1").arg(key.cle));
-    output.printLines(display);
+    output.printLines(request.printsDisplay() ? display : QStringList{summary(request, input)});
     return CliSuccess;
 }
 

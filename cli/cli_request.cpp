@@ -42,13 +42,21 @@ CliParser::CliParser()
                             "la ligne n donne le message n, une ligne vide laisse sa case vide.",
                             "FICHIER"))
     , m_named(option({"named"}, "Avec --messages-file : chaque ligne est NOM=TEXTE et donne la constante _NOM."))
+    , m_unit(option({"unit"},
+                    "Écrit une unité Pascal NOM, prête pour « uses NOM », dans NOM.pas (ou --output) : la liste "
+                    "dans son interface, la fonction decode déclarée là et définie dans son implémentation. "
+                    "N'affiche qu'un résumé, sans les textes.",
+                    "NOM"))
+    , m_show(option({"show"}, "Affiche la liste (ou l'unité) écrite, textes en clair compris, même avec --unit ou "
+                              "--messages-file, qui n'affichent sinon qu'un résumé pour le journal de construction."))
     , m_reload(option({"reload"}, "Affiche la liste déjà enregistrée au lieu d'en écrire une."))
     , m_verify(option({"verify"}, "Vérifie que chaque constante de la liste FICHIER (CODE.DTA par défaut) "
                                   "redonne le message de son commentaire."))
     , m_checkBinary(option({"check-binary"},
-                           "Cherche en clair, dans le fichier PROGRAMME, chaque message de la liste "
-                           "(dans son codage, en UTF-8 et en UTF-16LE) : prouve qu'une simple recherche "
-                           "de texte ne les trouve pas, pas qu'un lecteur du programme ne peut les retrouver.",
+                           "Cherche en clair, dans le fichier PROGRAMME, le texte de chaque constante de la liste "
+                           "LISTE (CODE.DTA par défaut), déchiffrée sous sa clé (dans son codage, en UTF-8 et en "
+                           "UTF-16LE) : prouve qu'une simple recherche de texte ne les trouve pas, pas qu'un "
+                           "lecteur du programme ne peut les retrouver.",
                            "PROGRAMME"))
     , m_help(option({"h", "help"}, "Affiche cette aide."))
     , m_version(option({"v", "version"}, "Affiche la version."))
@@ -59,10 +67,10 @@ CliParser::CliParser()
         "Avec --verify, vérifie une liste existante ; avec --check-binary, cherche ses\n"
         "messages en clair dans un programme."));
     m_parser.addOptions({m_decoder, m_output, m_key, m_keyFile, m_randomKey, m_encoding, m_messagesFile, m_named,
-                         m_reload, m_verify, m_checkBinary, m_help, m_version});
+                         m_unit, m_show, m_reload, m_verify, m_checkBinary, m_help, m_version});
     m_parser.addPositionalArgument(QStringLiteral("messages"),
                                    QStringLiteral("Messages 1 à 5 ; un argument vide laisse sa case vide. "
-                                                  "Avec --verify : le fichier à vérifier."),
+                                                  "Avec --verify ou --check-binary : la liste à lire."),
                                    QStringLiteral("[MESSAGE1 ... MESSAGE5]"));
 }
 
@@ -104,11 +112,12 @@ CliRequest CliParser::parse(const QStringList &arguments)
     request.key.random = m_parser.isSet(m_randomKey);
     if (m_parser.isSet(m_messagesFile))
         request.messagesFile = m_parser.value(m_messagesFile);
+    if (m_parser.isSet(m_unit))
+        request.unitName = m_parser.value(m_unit);
     request.named = m_parser.isSet(m_named);
     request.decoder = m_parser.isSet(m_decoder);
-    request.messages = m_parser.positionalArguments();
+    request.show = m_parser.isSet(m_show);
     request.program = m_parser.value(m_checkBinary);
-    request.listingPath = m_parser.isSet(m_output) ? m_parser.value(m_output) : ombrelis::CodeFileName;
     if (m_parser.isSet(m_encoding)) {
         request.strings = ombrelis::programStringsFromName(m_parser.value(m_encoding));
         if (!request.strings) {
@@ -116,17 +125,39 @@ CliRequest CliParser::parse(const QStringList &arguments)
                        .arg(m_parser.value(m_encoding)));
         }
     }
+    const QStringList positional = m_parser.positionalArguments();
+    if (request.mode == CliRequest::Mode::Write)
+        request.messages = positional;
+    request.listingPath = listingPath(request, positional);
     refuseIncompatible(request);
-    if (request.mode == CliRequest::Mode::Verify && !request.messages.isEmpty())
-        request.listingPath = request.messages.takeFirst();
     return request;
+}
+
+// The listing read or written: --output, or a reader's one argument, or
+// else the default of the run.
+QString CliParser::listingPath(const CliRequest &request, const QStringList &positional) const
+{
+    using Mode = CliRequest::Mode;
+    const bool reads = request.mode == Mode::Verify || request.mode == Mode::CheckBinary;
+    if (reads && positional.size() + int(m_parser.isSet(m_output)) > 1) {
+        refuse(request.mode == Mode::Verify ? QStringLiteral("--verify prend un seul fichier")
+                                            : QStringLiteral("--check-binary prend un seul programme et une seule liste"));
+    }
+    if (m_parser.isSet(m_output))
+        return m_parser.value(m_output);
+    if (reads && !positional.isEmpty())
+        return positional.first();
+    if (request.mode == Mode::Write && request.unitName)
+        return *request.unitName + QStringLiteral(".pas");
+    return ombrelis::CodeFileName;
 }
 
 // A value given twice would silently be the last one: a key typed in a
 // script and another added by hand, say.
 void CliParser::refuseRepeated() const
 {
-    for (const QCommandLineOption *option : {&m_output, &m_key, &m_keyFile, &m_encoding, &m_messagesFile, &m_checkBinary}) {
+    for (const QCommandLineOption *option :
+         {&m_output, &m_key, &m_keyFile, &m_encoding, &m_messagesFile, &m_unit, &m_checkBinary}) {
         if (m_parser.values(*option).size() > 1)
             refuse(QStringLiteral("--%1 est donnée deux fois").arg(option->names().constLast()));
     }
@@ -140,30 +171,21 @@ void CliParser::refuseIncompatible(const CliRequest &request) const
         refuse(QStringLiteral("une seule clé : --key, --key-file ou --random-key"));
     if (request.key.keyFile == QLatin1String("-") && request.messagesFile == QLatin1String("-"))
         refuse(QStringLiteral("--key-file - et --messages-file - ne peuvent lire tous deux l'entrée standard"));
-    const bool writes = request.key.isGiven() || request.messagesFile || request.named;
+    const bool writes = request.key.isGiven() || request.messagesFile || request.named || request.unitName;
     switch (request.mode) {
     case Mode::Write:
-        if (isStandardInput(request.listingPath))
-            refuse(QStringLiteral("--output - : la liste s'écrit dans un fichier, la sortie standard reçoit l'affichage"));
-        if (request.messagesFile && !request.messages.isEmpty())
-            refuse(QStringLiteral("les messages viennent soit des arguments, soit de --messages-file"));
-        if (request.named && !request.messagesFile)
-            refuse(QStringLiteral("--named ne va qu'avec --messages-file"));
-        if (!request.messagesFile && request.messages.size() > MaxPositionalMessages)
-            refuse(QStringLiteral("%1 messages au plus").arg(MaxPositionalMessages));
+        refuseIncompatibleWrite(request);
         break;
     case Mode::Reload:
-        if (writes || !request.messages.isEmpty())
+        if (writes || !m_parser.positionalArguments().isEmpty())
             refuse(QStringLiteral("--reload ne prend ni clé ni message"));
         break;
     case Mode::Verify:
         if (writes)
             refuse(QStringLiteral("--verify ne prend ni clé ni message"));
-        if (request.messages.size() + int(m_parser.isSet(m_output)) > 1)
-            refuse(QStringLiteral("--verify prend un seul fichier"));
         break;
     case Mode::CheckBinary:
-        if (writes || !request.messages.isEmpty())
+        if (writes)
             refuse(QStringLiteral("--check-binary ne prend ni clé ni message"));
         if (isStandardInput(request.program))
             refuse(QStringLiteral("--check-binary - : le programme se lit dans un fichier"));
@@ -171,5 +193,23 @@ void CliParser::refuseIncompatible(const CliRequest &request) const
     case Mode::Help:
     case Mode::Version:
         break;
+    }
+}
+
+void CliParser::refuseIncompatibleWrite(const CliRequest &request) const
+{
+    if (isStandardInput(request.listingPath))
+        refuse(QStringLiteral("--output - : la liste s'écrit dans un fichier, la sortie standard reçoit l'affichage"));
+    if (request.messagesFile && !request.messages.isEmpty())
+        refuse(QStringLiteral("les messages viennent soit des arguments, soit de --messages-file"));
+    if (request.named && !request.messagesFile)
+        refuse(QStringLiteral("--named ne va qu'avec --messages-file"));
+    if (!request.messagesFile && request.messages.size() > MaxPositionalMessages)
+        refuse(QStringLiteral("%1 messages au plus").arg(MaxPositionalMessages));
+    if (request.decoder && request.unitName)
+        refuse(QStringLiteral("--decoder ne va pas avec --unit : l'unité contient déjà decode"));
+    if (request.decoder && !request.printsDisplay()) {
+        refuse(QStringLiteral("--decoder complète l'affichage, que --messages-file ne donne qu'avec --show ; "
+                              "ou écrivez une unité avec --unit"));
     }
 }

@@ -16,7 +16,7 @@ struct CliRequest
     enum class Mode { Write, Reload, Verify, CheckBinary, Help, Version };
 
     Mode mode = Mode::Write;
-    QString listingPath;       // the listing written or read
+    QString listingPath;       // the listing (or the unit) written or read
     // As asked; unset, a listing is written for 8-bit Windows-1252 strings
     // and read in the encoding its bytes read best in.
     std::optional<ombrelis::ProgramStrings> strings;
@@ -24,8 +24,14 @@ struct CliRequest
     QStringList messages;      // positional messages, slot 1 first
     std::optional<QString> messagesFile;
     bool named = false;        // messages-file lines are NAME=TEXT
+    std::optional<QString> unitName; // write a unit of that name rather than a listing
     bool decoder = false;
+    bool show = false;         // print the display even where a build log would keep its texts
     QString program;           // --check-binary
+
+    // Whether the run prints what the window would display, texts included:
+    // not for a unit or a messages file, which builds run, unless asked.
+    bool printsDisplay() const { return show || (!unitName && !messagesFile); }
 };
 
 // The options of ombrelis-cli and the rules of how they combine.
@@ -43,6 +49,8 @@ public:
 private:
     void refuseRepeated() const;
     void refuseIncompatible(const CliRequest &request) const;
+    void refuseIncompatibleWrite(const CliRequest &request) const;
+    QString listingPath(const CliRequest &request, const QStringList &positional) const;
     std::optional<CliRequest::Mode> chosenMode() const;
 
     QCommandLineParser m_parser;
@@ -54,6 +62,8 @@ private:
     QCommandLineOption m_encoding;
     QCommandLineOption m_messagesFile;
     QCommandLineOption m_named;
+    QCommandLineOption m_unit;
+    QCommandLineOption m_show;
     QCommandLineOption m_reload;
     QCommandLineOption m_verify;
     QCommandLineOption m_checkBinary;

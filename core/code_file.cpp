@@ -9,9 +9,8 @@
 
 namespace ombrelis {
 
-QByteArray writeListing(const ListingInput &input, const QString &path)
+void writeCodeFile(const QByteArray &bytes, const QString &path)
 {
-    const QByteArray bytes = codeListing(input);
     // A listing is useful only if it can be read back and verified.
     if (bytes.size() > MaxListingBytes) {
         throw Failure(Failure::Kind::RefusedInput,
@@ -20,6 +19,12 @@ QByteArray writeListing(const ListingInput &input, const QString &path)
                           .arg(MaxListingBytes));
     }
     saveAtomically(bytes, path);
+}
+
+QByteArray writeListing(const ListingInput &input, const QString &path)
+{
+    const QByteArray bytes = codeListing(input);
+    writeCodeFile(bytes, path);
     return bytes;
 }
 

@@ -14,10 +14,14 @@ inline const QString CodeFileName = QStringLiteral("CODE.DTA");
 // The largest listing file read back; a larger one is refused unread.
 constexpr qint64 MaxListingBytes = 1024 * 1024;
 
-// Writes the code listing to path. The file is replaced only once the new
-// listing is written whole; on any failure it is left as it was. Returns
-// the bytes written. Throws an InputOutput Failure for a file-system failure,
-// a RefusedInput one, writing nothing, for a listing over MaxListingBytes.
+// Writes the bytes of a listing, or of a unit that holds one, to path.
+// The file is replaced only once they are written whole; on any failure it
+// is left as it was. Throws an InputOutput Failure for a file-system
+// failure, a RefusedInput one, writing nothing, over MaxListingBytes.
+void writeCodeFile(const QByteArray &bytes, const QString &path);
+
+// Writes the code listing to path as writeCodeFile() does; returns the
+// bytes written.
 QByteArray writeListing(const ListingInput &input, const QString &path);
 
 // The bytes of the listing file at path. Throws an InputOutput Failure when

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/code_listing.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace ombrelis {
+
+// A Pascal unit ready for a program's "uses": the code listing in its
+// interface, with decode() for the listing's strings declared there and
+// defined in its implementation. Two such units, each with its own key,
+// live in one program: Secrets.cle, MoreTexts.cle. Lines end with CR LF,
+// as the listing's do.
+QByteArray codeUnit(const ListingInput &input, const QByteArray &unitName);
+
+// What follows the listing in such a unit, from the empty line after its
+// last constant to "end.": the same for every unit made for these strings.
+QByteArray codeUnitTail(ProgramStrings strings);
+
+// The unit's name, refusing with a RefusedInput Failure one that cannot
+// name a unit holding this listing: not an identifier, a reserved word,
+// longer than compilers tell apart, or one of the names the unit declares.
+QByteArray checkedUnitName(const QString &name, const ListingInput &input);
+
+} // namespace ombrelis
