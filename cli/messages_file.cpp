@@ -2,6 +2,7 @@
 
 #include "cli/input_file.h"
 #include "core/name_index.h"
+#include "core/pascal_identifier.h"
 #include "core/text_encoding.h"
 #include "files/bounded_read.h"
 #include "files/byte_order_mark.h"
@@ -10,15 +11,10 @@
 
 #include <QFile>
 
-#include <algorithm>
-
 namespace {
 
 // Far more than any number of messages a program holds.
 constexpr qint64 MessagesFileBound = 1024 * 1024;
-// Compilers tell identifiers apart by their first characters only (63 in the
-// oldest, 127 in Free Pascal): longer names could make two constants one.
-constexpr qsizetype MaxNameLength = 63;
 
 [[noreturn]] void refuse(int line, const QString &reason)
 {
@@ -33,11 +29,43 @@ QString lineText(QByteArrayView bytes, int line)
     return ombrelis::decodeText(bytes, ombrelis::TextEncoding::Utf8);
 }
 
-bool isPascalIdentifier(const QString &name)
+bool isBlank(QChar c)
 {
-    const auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
-    return !name.isEmpty() && letter(name.front())
-        && std::all_of(name.cbegin(), name.cend(), [&](QChar c) { return letter(c) || (c >= u'0' && c <= u'9'); });
+    return c == u' ' || c == u'\t';
+}
+
+QStringView withoutBlanks(QStringView text)
+{
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// The text of a message as the file gives it: between apostrophes, as
+// Pascal writes a string (an apostrophe inside doubled), it is taken
+// exactly, blanks included; otherwise the blanks around it are not part of it.
+QString messageText(QStringView value, int line)
+{
+    const QStringView text = withoutBlanks(value);
+    if (!text.startsWith(u'\''))
+        return text.toString();
+    QString message;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i] != u'\'') {
+            message += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == u'\'') {
+            message += u'\'';
+            ++i;
+        } else if (i + 1 < text.size()) {
+            refuse(line, QStringLiteral(": du texte suit l'apostrophe qui ferme le message ; une apostrophe dans le "
+                                        "message se double : 'l''été'"));
+        } else {
+            return message;
+        }
+    }
+    refuse(line, QStringLiteral(": l'apostrophe qui ouvre le message n'est pas fermée"));
 }
 
 // names: the messages read so far, by the names they took.
@@ -48,10 +76,10 @@ ombrelis::PlainMessage namedMessage(const QString &text, int line, ombrelis::Nam
     if (equals < 0)
         refuse(line, QStringLiteral("n'a pas la forme NOM=TEXTE"));
     const QString name = text.left(equals).trimmed();
-    if (!isPascalIdentifier(name))
+    if (!ombrelis::isPascalIdentifier(name))
         refuse(line, QStringLiteral(": « %1 » n'est pas un identificateur Pascal").arg(name));
-    if (name.size() > MaxNameLength)
-        refuse(line, QStringLiteral(": le nom « %1 » dépasse %2 caractères").arg(name).arg(MaxNameLength));
+    if (name.size() > ombrelis::MaxWrittenIdentifier)
+        refuse(line, QStringLiteral(": le nom « %1 » dépasse %2 caractères").arg(name).arg(ombrelis::MaxWrittenIdentifier));
     // Pascal does not tell capitals from small letters in names.
     const auto earlier = names.find(name, [&](qsizetype index) {
         return messages[index].name.compare(name, Qt::CaseInsensitive) == 0;
@@ -59,7 +87,7 @@ ombrelis::PlainMessage namedMessage(const QString &text, int line, ombrelis::Nam
     if (earlier)
         refuse(line, QStringLiteral(": le nom « %1 » est déjà pris ligne %2").arg(name).arg(messages[*earlier].number));
     names.insert(name, messages.size());
-    const QString message = text.mid(equals + 1);
+    const QString message = messageText(QStringView(text).sliced(equals + 1), line);
     if (message.isEmpty())
         refuse(line, QStringLiteral(": le message %1 est vide").arg(name));
     return {name, message, ombrelis::PlainMessage::Origin::FileLine, line};
@@ -78,11 +106,14 @@ QList<ombrelis::PlainMessage> readMessagesFile(const QString &path, bool named)
     int n = 0;
     ombrelis::forEachLine(ombrelis::withoutByteOrderMark(bytes), [&](QByteArrayView line) {
         const QString text = lineText(line, ++n);
-        if (text.isEmpty())
+        if (named) {
+            if (!withoutBlanks(text).isEmpty())
+                messages << namedMessage(text, n, names, messages);
             return;
-        messages << (named ? namedMessage(text, n, names, messages)
-                           : ombrelis::PlainMessage{QStringLiteral("mess%1").arg(n), text,
-                                                    ombrelis::PlainMessage::Origin::FileLine, n});
+        }
+        if (const QString message = messageText(text, n); !message.isEmpty())
+            messages << ombrelis::PlainMessage{QStringLiteral("mess%1").arg(n), message,
+                                               ombrelis::PlainMessage::Origin::FileLine, n};
     });
     return messages;
 }
