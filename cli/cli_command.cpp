@@ -123,17 +123,26 @@ int verifyListing(const CliRequest &request, ConsoleOutput &output)
     return verification.conforms() ? CliSuccess : CliFinding;
 }
 
+// The readings a listing's texts are searched in. Without --encoding, a
+// listing of strings may hold UTF-8 or Windows-1252 texts, whatever its
+// comments (stale, removed) suggest: a safety check searches both, the one
+// the file reads best in first.
+QList<ombrelis::TextEncoding> searchedReadings(const CliRequest &request, const ReadListing &read)
+{
+    if (request.strings || read.listing.form == ombrelis::ConstantForm::ByteArrays)
+        return {read.encoding};
+    const ombrelis::TextEncoding other = read.encoding == ombrelis::TextEncoding::Utf8
+        ? ombrelis::TextEncoding::Windows1252
+        : ombrelis::TextEncoding::Utf8;
+    return {read.encoding, other};
+}
+
 int checkBinary(const CliRequest &request, ConsoleOutput &output)
 {
     const ReadListing read = parsedListing(request.listingPath, request.strings);
     const auto program = ombrelis::openForReading(request.program, ombrelis::cannotOpenText(request.program));
-    // Strings whose bytes read as UTF-8 may still have been Windows-1252
-    // text: unless told, a safety check searches both.
-    QList<ombrelis::TextEncoding> readings{read.encoding};
-    if (!request.strings && read.encoding == ombrelis::TextEncoding::Utf8
-        && read.listing.form == ombrelis::ConstantForm::Strings)
-        readings << ombrelis::TextEncoding::Windows1252;
-    const QList<ombrelis::PlainTextFinding> findings = ombrelis::findPlainMessages(*program, read.listing, readings);
+    const QList<ombrelis::PlainTextFinding> findings =
+        ombrelis::findPlainMessages(*program, read.listing, searchedReadings(request, read));
     if (program->error() != QFileDevice::NoError) {
         throw ombrelis::Failure(ombrelis::Failure::Kind::InputOutput,
                                 QStringLiteral("Lecture de %1 impossible").arg(request.program));

@@ -14,23 +14,42 @@ namespace ombrelis {
 // the device's size; patterns must not be empty.
 QList<qint64> firstOffsets(QIODevice &device, const QList<QByteArray> &patterns);
 
+// One form a text is searched in: its name ("UTF-16LE") and its bytes.
+struct SearchForm
+{
+    QString form;
+    QByteArray bytes;
+};
+
+// The forms of a text's bytes read in each of the encodings, each distinct
+// one once: the bytes themselves, their text in UTF-8 and in UTF-16LE. A
+// reading as UTF-8 is left out for bytes that are not.
+QList<SearchForm> searchForms(const QByteArray &bytes, const QList<TextEncoding> &readings);
+
 // Shorter messages occur by chance in any program: searching them proves nothing.
 constexpr qsizetype MinSearchedBytes = 4;
 
 struct PlainTextFinding
 {
-    enum class Status { Absent, Found, TooShort };
+    enum class Status { Absent, Found, FoundWithoutBlanks, TooShort };
 
     QByteArray name;
     Status status = Status::Absent;
-    QString form;       // when Found: "UTF-8", "UTF-16LE", "Windows-1252"
-    qint64 offset = -1; // when Found
+    QString form;       // when found: "UTF-8", "UTF-16LE", "Windows-1252"
+    qint64 offset = -1; // when found
+    // The comment says another text than the constant holds: the
+    // constant's is searched.
+    bool commentDiffers = false;
+    bool noConstant = false; // only the comment's text is known
 };
 
-// Searches a program for every message of a listing, as the bytes of the
-// listing's encoding, in UTF-8 and in UTF-16LE: the forms compilers store
-// strings in. Where the listing's encoding is not known for sure, each
-// reading of its bytes is searched.
+// Searches a program for the text of every message of a listing: its
+// constant deciphered under the listing's key (its comment, which may be
+// stale or removed, only where it has no constant), as the bytes of each
+// reading of them, in UTF-8 and in UTF-16LE: the forms compilers store
+// strings in. A text with blanks at either end is also searched without
+// them, as a form designer's caption often holds it. Throws a NotAListing
+// Failure for a listing without a key, whose constants cannot be read.
 QList<PlainTextFinding> findPlainMessages(QIODevice &program, const ParsedListing &listing,
                                          const QList<TextEncoding> &readings);
 

@@ -7,6 +7,7 @@
 #include "support/qt_printers.h"
 #include "support/temporary_work_dir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -148,7 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "Impossible de lire le fichier de clé « absent.txt »"},
         FailureCase{"output directory missing", {"-k", "a", "-o", "absent/CODE.DTA", "m"}, 1, "Fichier introuvable"},
         FailureCase{"reload of a missing file", {"--reload", "-o", "absent.dta"}, 1,
-                    "Impossible d'ouvrir le fichier absent.dta"}),
+                    "Impossible d'ouvrir le fichier absent.dta"},
+        FailureCase{"unit named by no identifier", {"-k", "a", "--unit", "mes-textes", "m"}, 2,
+                    "« mes-textes » n'est pas un nom d'unité Pascal (lettres ASCII, chiffres et _)"},
+        FailureCase{"unit named by a reserved word", {"-k", "a", "--unit", "Begin", "m"}, 2,
+                    "« Begin » est un mot réservé de Pascal"},
+        FailureCase{"unit named as what it declares", {"-k", "a", "--unit", "_MESS1", "m"}, 2,
+                    "l'unité ne peut s'appeler « _MESS1 », nom qu'elle déclare déjà"},
+        FailureCase{"unit and decoder", {"-k", "a", "--unit", "Secrets", "--decoder", "m"}, 2,
+                    "--decoder ne va pas avec --unit : l'unité contient déjà decode"},
+        FailureCase{"decoder for a messages file not shown", {"-k", "a", "--messages-file", "m.txt", "--decoder"}, 2,
+                    "--decoder complète l'affichage, que --messages-file ne donne qu'avec --show ; ou écrivez une "
+                    "unité avec --unit"}),
     NameFromWhat());
 
 TEST(CliVerify, ExitStatusTellsWhetherEveryMessageMatches)
@@ -312,7 +324,21 @@ INSTANTIATE_TEST_SUITE_P(
                           "  // mess9 = 'm9'", "  // mess10 = 'm10'", "  // mess11 = 'm11'", "  // mess12 = 'm12'"}},
         MessagesFileCase{"byte order mark", "\xef\xbb\xbf" "a\r\nb\r\n", {}, 0, {}, {"  // mess1 = 'a'", "  // mess2 = 'b'"}},
         MessagesFileCase{"named", " GREETING = Bonjour\n\nURL=https://x.example/?a=b\n", {"--named"}, 0, {},
-                         {"  // GREETING = ' Bonjour'", "  // URL = 'https://x.example/?a=b'"}},
+                         {"  // GREETING = 'Bonjour'", "  // URL = 'https://x.example/?a=b'"}},
+        MessagesFileCase{"blanks around unquoted texts are not theirs", "\t a b \n   \nc\t\n", {}, 0, {},
+                         {"  // mess1 = 'a b'", "  // mess3 = 'c'"}},
+        MessagesFileCase{"quoted texts are taken exactly", " ' a '\n''\n'l''été '''\n'='\n", {"--encoding", "utf-8"}, 0, {},
+                         {"  // mess1 = ' a '", "  // mess3 = 'l'été ''", "  // mess4 = '='"}},
+        MessagesFileCase{"quoted named texts", "ENGINE = 'Based on the engine '\nQUOTE='''a'' = b'\n", {"--named"}, 0,
+                         {}, {"  // ENGINE = 'Based on the engine '", "  // QUOTE = ''a' = b'"}},
+        MessagesFileCase{"an apostrophe left open", "ok\n'pas fermé\n", {}, 2,
+                         "La ligne 2 : l'apostrophe qui ouvre le message n'est pas fermée", {}},
+        MessagesFileCase{"text after the closing apostrophe", "T='Allo' dit-il\n", {"--named"}, 2,
+                         "La ligne 1 : du texte suit l'apostrophe qui ferme le message ; une apostrophe dans le "
+                         "message se double : 'l''été'",
+                         {}},
+        MessagesFileCase{"a quoted empty named text", "T = ''\n", {"--named"}, 2, "La ligne 1 : le message T est vide",
+                         {}},
         MessagesFileCase{"utf8 texts", "Ελλάδα\n😀 ok\n", {"--encoding", "utf-8"}, 0, {},
                          {"  // mess1 = 'Ελλάδα'", "  // mess2 = '😀 ok'"}},
         MessagesFileCase{"16-bit strings", "Ελλάδα\n\n😀 ok\n", {"--encoding", "unicode"}, 0, {},
@@ -484,6 +510,104 @@ TEST(CliCheckBinary, SearchesEveryReadingOfAListingWhoseEncodingIsGuessed)
     const CliRun run = runCli({"--check-binary", "prog.bin", "-o", "w.dta"});
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.out.startsWith("Message 1 : TROUVÉ en clair (UTF-16LE) à l'octet 100\n")) << run.out.toStdString();
+}
+
+// A comment-less listing (the plain texts stripped from a shipped source) or
+// one whose comments went stale must not pass for clean: what the program
+// holds is what the constants decipher to.
+TEST(CliCheckBinary, SearchesWhatTheConstantsHoldWhateverTheComments)
+{
+    TemporaryWorkDir dir;
+    ASSERT_EQ(runCli({"-k", "K", "--encoding", "utf-8", "-o", "full.inc", "Texte réel du titre", "Second texte"}).status,
+              0);
+    const QByteArray full = readBytes("full.inc");
+    QByteArray bare;
+    for (const QByteArray &line : full.split('\n')) {
+        if (!line.trimmed().startsWith("//") && !line.isEmpty())
+            bare += line + '\n';
+    }
+    writeBytes("bare.inc", bare);
+    writeBytes("stale.inc", QByteArray(full).replace("Second texte", "Ancien texte"));
+    writeBytes("prog.bin", QByteArray(64, '\0') + QStringLiteral("Texte réel du titre").toUtf8() + QByteArray(64, '\0')
+                               + utf16le("Second texte"));
+
+    CliRun run = runCli({"--check-binary", "prog.bin", "bare.inc", "--encoding", "utf-8"});
+    EXPECT_EQ(run.status, 3) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Message 1 : TROUVÉ en clair (UTF-8) à l'octet 64\n"
+                       "Message 2 : TROUVÉ en clair (UTF-16LE) à l'octet 148\n"
+                       "2 message(s) en clair sur 2 dans prog.bin.\n");
+
+    run = runCli({"--check-binary", "prog.bin", "stale.inc"});
+    EXPECT_EQ(run.status, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("Message 2 : son commentaire ne dit pas le texte de sa constante ; c'est celui de la "
+                                 "constante, déchiffrée, qui est cherché\n"
+                                 "Message 2 : TROUVÉ en clair (UTF-16LE) à l'octet 148\n"))
+        << run.out.toStdString();
+
+    // The listing as an argument or through --output, not both.
+    EXPECT_EQ(runCli({"--check-binary", "prog.bin", "-o", "bare.inc", "--encoding", "utf-8"}).out,
+              runCli({"--check-binary", "prog.bin", "bare.inc", "--encoding", "utf-8"}).out);
+    run = runCli({"--check-binary", "prog.bin", "-o", "bare.inc", "full.inc"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "ombrelis-cli: --check-binary prend un seul programme et une seule liste\n");
+}
+
+// A caption typed in a form designer often lacks the blanks the message
+// has at either end.
+TEST(CliCheckBinary, SaysWhenATextIsFoundWithoutItsBlanks)
+{
+    TemporaryWorkDir dir;
+    writeBytes("messages.txt", "ENGINE = ' Based on the engine '\nTITLE = Titre\n");
+    ASSERT_EQ(runCli({"-k", "K", "--messages-file", "messages.txt", "--named"}).status, 0);
+    writeBytes("prog.bin", QByteArray(10, '\0') + "Based on the engine" + QByteArray(10, '\0'));
+    CliRun run = runCli({"--check-binary", "prog.bin"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, "Message ENGINE : TROUVÉ en clair sans ses blancs de début ou de fin (Windows-1252) à "
+                       "l'octet 10\n"
+                       "Message TITLE : absent\n"
+                       "1 message(s) en clair sur 2 dans prog.bin.\n");
+    // The whole text tells more than the trimmed one found before it.
+    writeBytes("prog.bin", "xxBased on the engine__ Based on the engine ");
+    run = runCli({"--check-binary", "prog.bin"});
+    EXPECT_TRUE(run.out.startsWith("Message ENGINE : TROUVÉ en clair (Windows-1252) à l'octet 23\n"))
+        << run.out.toStdString();
+}
+
+// A build keeps its log, often in public: a run that a build makes prints
+// no plain text, unless asked.
+TEST(CliBuild, AUnitOrAMessagesFilePrintsASummaryAndNoText)
+{
+    TemporaryWorkDir dir;
+    const QString secret = QStringLiteral("Mot de passe très secret");
+    writeBytes("messages.txt", "SECRET = " + secret.toUtf8() + "\n");
+    const QStringList fromFile{"-k", "K", "--messages-file", "messages.txt", "--named", "--encoding", "utf-8"};
+
+    CliRun run = runCli(fromFile);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "CODE.DTA écrit : 1 message chiffré pour des chaînes 8 bits UTF-8.\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(readBytes("CODE.DTA").contains(secret.toUtf8()));
+
+    run = runCli(fromFile + QStringList{"--unit", "Secrets"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Secrets.pas écrit : unité Secrets, 1 message chiffré pour des chaînes 8 bits UTF-8.\n");
+    EXPECT_EQ(run.err, "");
+    const QByteArray unit = readBytes("Secrets.pas");
+    EXPECT_TRUE(unit.startsWith("unit Secrets;\r\n\r\ninterface\r\n\r\nCONST\r\n")) << unit.data();
+    EXPECT_TRUE(unit.endsWith("\r\nend.\r\n"));
+
+    run = runCli({"-k", "K", "--unit", "MoreTexts", "-o", "src/more.pas", "--encoding", "unicode", "--", "", secret});
+    EXPECT_EQ(run.status, 1) << "no such directory";
+    QDir().mkdir("src");
+    run = runCli({"-k", "K", "--unit", "MoreTexts", "-o", "src/more.pas", "--encoding", "unicode", "--", "", secret});
+    EXPECT_EQ(run.out, "src/more.pas écrit : unité MoreTexts, 1 message chiffré pour des chaînes 16 bits Unicode.\n");
+    EXPECT_FALSE(run.out.contains(secret));
+
+    run = runCli(fromFile + QStringList{"--unit", "Secrets", "--show"});
+    EXPECT_EQ(run.out.toUtf8(), QByteArray(unit).replace("\r\n", "\n"));
+    run = runCli(fromFile + QStringList{"--show", "--decoder"});
+    EXPECT_TRUE(run.out.contains(secret));
+    EXPECT_TRUE(run.out.endsWith(ombrelis::DecoderLines(ombrelis::ProgramStrings::Utf8).join('\n') + '\n'));
 }
 
 TEST(CliRandomKey, DrawsTwentyLettersAndDigitsAndUsesThem)
