@@ -5,12 +5,14 @@
 // the program must give back every message exactly. The cipher and the
 // Windows-1252 table are written here again, so that the program is checked
 // against the rule rather than against itself.
+#include "core/pascal_literal.h"
 #include "support/process_run.h"
 #include "support/qt_printers.h"
 #include "support/temporary_work_dir.h"
 #include "support/test_names.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +264,8 @@ std::vector<ListingCase> listingCases()
         cases.push_back({name + "apostrophes in key and messages", encoding, "'a''" + randomKey(random, encoding, 3),
                          {"It's", "''", "'" + randomText(random, encoding, 40, false) + "'", "", "l'été"}});
         cases.push_back({name + "sparse slots", encoding, "clé", {"", "deux", "", "", "cinq"}});
+        // Every character in Windows-1252, half of them beyond Latin-1.
+        cases.push_back({name + "western text", encoding, "clé", {"Été à Noël, œuvre — 5 €", "", "‘Ÿ’ … ™ ‰ š"}});
         ListingCase twelve{name + "twelve messages from a file", encoding, randomKey(random, encoding, 8), {}, true};
         for (int slot = 1; slot <= 12; ++slot)
             twelve.messages += slot == 7 ? QString() : randomText(random, encoding, 2 * slot + 1, false);
@@ -287,14 +291,30 @@ const std::vector<ListingCase> &allListingCases()
 
 enum class Use { PasteUtf8, PasteWindows1252, Include };
 
+// What the program's strings hold at run time, which decode() must give
+// the text in.
+enum class Held {
+    ListingBytes, // 8-bit strings without a conversion service: the bytes as they are
+    Utf8,         // 8-bit strings in UTF-8: Lazarus, a UTF-8 locale with cwstring
+    Windows1252,  // 8-bit strings in Windows-1252: an ANSI program on Western Windows
+    // 8-bit strings that carry their code page, UTF-8 or Windows-1252: a
+    // source read as Windows-1252 takes its String so, whatever the system's
+    Tagged,
+    Utf16, // 16-bit strings
+};
+
 struct Mode
 {
     const char *what;
     QStringList fpcArguments;
+    Held held = Held::ListingBytes;
+    bool cwstring = false;             // uses cwstring, the system's code page conversions
     bool unicodeStringsSwitch = false; // {$modeswitch unicodestrings} heads the program
-    // The program uses cwstring, the system's code page conversions, and
-    // runs in the C locale, whose code page is not the source's.
-    bool cwstringInCLocale = false;
+    const char *locale = "C.UTF-8";
+    // Set before anything else, as Lazarus programs set UTF-8 and as
+    // Windows sets a Western system's code page.
+    const char *systemCodePage = nullptr;
+    bool shortStrings = false; // String is a ShortString: 255 bytes at most
 };
 
 struct MatrixRow
@@ -309,23 +329,54 @@ void PrintTo(const MatrixRow &row, std::ostream *out)
     *out << row.listing.what;
 }
 
-// The string modes of Free Pascal: 8-bit strings, where every listing must
-// decode, and 16-bit strings, where the byte-array listings must. A Lazarus
-// debug build checks ranges, overflows, I/O and the stack (-Criot).
-std::vector<Mode> modesFor(Encoding encoding)
+// Whether every message of a listing has a Windows-1252 form, which an
+// ANSI program's strings need.
+bool fitsWindows1252(const ListingCase &listing)
 {
-    std::vector<Mode> modes = {{"fpc default mode", {}},
-                               {"delphi", {"-Mdelphi"}},
-                               {"objfpc", {"-Mobjfpc", "-Sh"}},
-                               {"objfpc utf8 source", {"-Mobjfpc", "-Sh", "-FcUTF8"}},
-                               {"delphi checked", {"-Mdelphi", "-Criot"}},
-                               {"objfpc checked", {"-Mobjfpc", "-Sh", "-Criot"}},
-                               {"objfpc utf8 source cwstring", {"-Mobjfpc", "-Sh", "-FcUTF8"}, false, true},
-                               {"delphi cp1252 source cwstring", {"-Mdelphi", "-Fccp1252"}, false, true}};
-    if (encoding == Encoding::Unicode) {
-        modes.push_back({"delphiunicode", {"-Mdelphiunicode"}});
-        modes.push_back({"delphiunicode checked", {"-Mdelphiunicode", "-Criot"}});
-        modes.push_back({"objfpc unicodestrings checked", {"-Mobjfpc", "-Sh", "-Criot"}, true});
+    return std::all_of(listing.messages.cbegin(), listing.messages.cend(), [](const QString &message) {
+        try {
+            toWindows1252(message);
+            return true;
+        } catch (const std::runtime_error &) {
+            return false;
+        }
+    });
+}
+
+// Free Pascal in the settings its users build in, with and without the
+// range and overflow checks a Lazarus debug build turns on (-Criot):
+// 8-bit strings with no conversion service, which take the listing's bytes
+// as they are; 8-bit strings in UTF-8 (Lazarus's run time, a console
+// program in a UTF-8 locale) or in Windows-1252 (an ANSI program), and
+// 16-bit strings, which take the text converted by the compiler.
+std::vector<Mode> modesFor(const ListingCase &listing)
+{
+    std::vector<Mode> modes = {
+        {"fpc default mode", {}, Held::ListingBytes, false, false, "C.UTF-8", nullptr, true},
+        {"delphi", {"-Mdelphi"}},
+        {"objfpc", {"-Mobjfpc", "-Sh"}},
+        {"objfpc utf8 source", {"-Mobjfpc", "-Sh", "-FcUTF8"}},
+        {"delphi checked", {"-Mdelphi", "-Criot"}},
+        {"objfpc checked", {"-Mobjfpc", "-Sh", "-Criot"}},
+        {"lazarus run time checked", {"-Mobjfpc", "-Sh", "-Criot"}, Held::Utf8, true, false, "C", "CP_UTF8"},
+        {"objfpc utf8 locale checked", {"-Mobjfpc", "-Sh", "-Criot"}, Held::Utf8, true},
+        {"objfpc utf8 source utf8 locale", {"-Mobjfpc", "-Sh", "-FcUTF8"}, Held::Utf8, true},
+        {"delphi utf8 locale checked", {"-Mdelphi", "-Criot"}, Held::Utf8, true},
+        {"delphi cp1252 source utf8 locale", {"-Mdelphi", "-Fccp1252"}, Held::Tagged, true},
+        {"fpc default mode utf8 locale", {}, Held::Utf8, true, false, "C.UTF-8", nullptr, true},
+        {"delphiunicode cwstring checked", {"-Mdelphiunicode", "-Criot"}, Held::Utf16, true},
+    };
+    if (fitsWindows1252(listing))
+        modes.push_back({"ansi program checked", {"-Mobjfpc", "-Sh", "-Criot"}, Held::Windows1252, true, false,
+                         "C.UTF-8", "1252"});
+    // UTF-8 becomes 16-bit text without the system's conversions.
+    if (listing.encoding != Encoding::Windows1252) {
+        modes.push_back({"delphiunicode", {"-Mdelphiunicode"}, Held::Utf16});
+        modes.push_back({"delphiunicode checked", {"-Mdelphiunicode", "-Criot"}, Held::Utf16});
+        modes.push_back({"objfpc unicodestrings checked", {"-Mobjfpc", "-Sh", "-Criot"}, Held::Utf16, false, true});
+    } else {
+        modes.push_back({"objfpc unicodestrings cwstring checked", {"-Mobjfpc", "-Sh", "-Criot"}, Held::Utf16, true,
+                         true});
     }
     return modes;
 }
@@ -338,7 +389,7 @@ std::vector<MatrixRow> matrix()
             // A UTF-8 listing's text does not go into Windows-1252.
             if (use == Use::PasteWindows1252 && listing.encoding != Encoding::Windows1252)
                 continue;
-            for (const Mode &mode : modesFor(listing.encoding))
+            for (const Mode &mode : modesFor(listing))
                 rows.push_back({listing, use, mode});
         }
     }
@@ -353,38 +404,94 @@ std::string rowName(const testing::TestParamInfo<MatrixRow> &info)
 }
 
 ProcessRun run(const QString &program, const QStringList &arguments, int guardMilliseconds = 120000,
-               bool cLocale = false)
+               const QString &locale = QStringLiteral("C.UTF-8"))
 {
     ProcessOptions options;
     options.guardMilliseconds = guardMilliseconds;
-    if (cLocale)
-        options.environment.insert("LC_ALL", "C");
+    options.environment.insert("LC_ALL", locale);
     return runProcess(program, arguments, options);
 }
 
-// Prints each message as the hexadecimal of its bytes: the bytes decode()
-// gives in 8-bit strings, the UTF-8 of its text in 16-bit ones.
+// Prints for each message the code page of the string decode() gives and
+// the hexadecimal of its bytes, the UTF-8 of its text for 16-bit strings.
 QByteArray pascalProgram(const QByteArray &listingAndDecoder, const ListingCase &listing, const Mode &mode)
 {
     QByteArray program = mode.unicodeStringsSwitch ? "{$modeswitch unicodestrings}\n" : "";
     program += "program check;\n";
-    if (mode.cwstringInCLocale)
+    if (mode.cwstring)
         program += "uses cwstring;\n";
     program += listingAndDecoder;
     program += "\nprocedure show(const s: RawByteString);\n"
                "const digits = '0123456789ABCDEF';\n"
                "var k: integer;\n"
                "begin\n"
+               "  write(StringCodePage(s), ' ');\n"
                "  for k := 1 to Length(s) do\n"
                "    write(digits[Ord(s[k]) shr 4 + 1], digits[Ord(s[k]) and 15 + 1]);\n"
                "  writeln;\n"
                "end;\n\nbegin\n";
+    if (mode.systemCodePage)
+        program += QByteArray("  SetMultiByteConversionCodePage(") + mode.systemCodePage + ");\n";
     for (qsizetype slot = 0; slot < listing.messages.size(); ++slot) {
         if (!listing.messages[slot].isEmpty())
             program += "  show({$IFDEF UNICODE}UTF8Encode{$ENDIF}(decode(cle, _mess" + QByteArray::number(slot + 1)
                        + ")));\n";
     }
     return program + "end.\n";
+}
+
+// The bytes the program's strings hold a message in.
+QByteArray heldBytes(const QString &message, const ListingCase &listing, Held held)
+{
+    switch (held) {
+    case Held::ListingBytes:
+        return encoded(message, listing.encoding);
+    case Held::Windows1252:
+        return toWindows1252(message);
+    case Held::Tagged:
+    case Held::Utf8:
+    case Held::Utf16:
+        break;
+    }
+    return message.toUtf8();
+}
+
+// Whether a line the program printed, "codepage hexadecimal", holds the
+// message as the program's strings should.
+::testing::AssertionResult holds(const QByteArray &printed, const QString &message, const ListingCase &listing,
+                                 const Mode &mode)
+{
+    const QList<QByteArray> fields = printed.split(' ');
+    if (fields.size() != 2)
+        return ::testing::AssertionFailure() << "unexpected line " << printed.toStdString();
+    const QByteArray bytes = QByteArray::fromHex(fields[1]);
+    if (mode.held == Held::Tagged) {
+        const QString text = fields[0] == "1252" ? fromWindows1252(bytes) : QString::fromUtf8(bytes);
+        if ((fields[0] == "1252" || fields[0] == "65001") && text == message)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "code page " << fields[0].toStdString() << ", "
+                                             << text.toStdString() << " for " << message.toStdString();
+    }
+    QByteArray expected = heldBytes(message, listing, mode.held);
+    if (mode.shortStrings)
+        expected.truncate(255);
+    if (bytes == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "code page " << fields[0].toStdString() << ", bytes "
+                                         << fields[1].toStdString() << " where " << expected.toHex().toUpper().toStdString()
+                                         << " was due";
+}
+
+// What the compiler says of the source beyond errors: hints, warnings and
+// notes about a line of it (-vwhn).
+QStringList remarks(const QString &compilerOutput)
+{
+    static const QRegularExpression remark(QStringLiteral("^\\S+\\(\\d+,\\d+\\) (Hint|Warning|Note): .*$"),
+                                           QRegularExpression::MultilineOption);
+    QStringList found;
+    for (auto match = remark.globalMatch(compilerOutput); match.hasNext();)
+        found << match.next().captured(0);
+    return found;
 }
 
 // The key and constant lines: everything but CONST and the comments.
@@ -414,8 +521,11 @@ TEST_P(CompiledListing, DecodesBackToEveryMessageByteForByte)
 
     QStringList arguments{"--decoder", "--key", listing.key, "--encoding", encodingOption(listing.encoding)};
     if (listing.fromFile) {
-        writeBytes("messages.txt", listing.messages.join(u'\n').toUtf8() + '\n');
-        arguments += {"--messages-file", "messages.txt"};
+        QStringList quoted;
+        for (QString message : listing.messages)
+            quoted << (message.isEmpty() ? message : u'\'' + message.replace(u'\'', "''") + u'\'');
+        writeBytes("messages.txt", quoted.join(u'\n').toUtf8() + '\n');
+        arguments += {"--messages-file", "messages.txt", "--show"};
     } else {
         arguments += "--";
         arguments += listing.messages;
@@ -430,7 +540,8 @@ TEST_P(CompiledListing, DecodesBackToEveryMessageByteForByte)
         EXPECT_TRUE(outside == line.cend()) << "byte " << int(quint8(*outside)) << " in the constant line "
                                         << testing::PrintToString(line);
         if (listing.encoding == Encoding::Unicode) {
-            EXPECT_LE(line.size(), 100) << "the line is wider than 100 columns: " << testing::PrintToString(line);
+            EXPECT_LE(line.size(), ombrelis::MaxDeclarationColumns)
+                << "the line is wider than the display: " << testing::PrintToString(line);
         }
     }
     for (const QString &message : listing.messages)
@@ -453,20 +564,21 @@ TEST_P(CompiledListing, DecodesBackToEveryMessageByteForByte)
     }
     writeBytes("check.pas", pascalProgram(source, listing, row.mode));
 
-    const ProcessRun fpc = run(FPC_EXECUTABLE, row.mode.fpcArguments + QStringList{"-vew", "check.pas"});
+    const ProcessRun fpc = run(FPC_EXECUTABLE, row.mode.fpcArguments + QStringList{"-vewhn", "check.pas"});
     ASSERT_EQ(fpc.status, 0) << fpc.out.toStdString() << fpc.err.toStdString() << "\n"
                              << readBytes("check.pas").toStdString();
+    EXPECT_EQ(remarks(fpc.out), QStringList());
 
-    QByteArray expected;
-    for (const QString &message : listing.messages) {
-        if (!message.isEmpty())
-            expected += encoded(message, listing.encoding).toHex().toUpper() + '\n';
-    }
     // A decoder that never ends must fail the case, not hold up the matrix.
-    const ProcessRun check = run(dir.filePath("check"), {}, 10000, row.mode.cwstringInCLocale);
+    const ProcessRun check = run(dir.filePath("check"), {}, 10000, row.mode.locale);
     ASSERT_TRUE(check.finished) << "the compiled program did not end within 10 s";
     EXPECT_EQ(check.status, 0);
-    EXPECT_EQ(check.out.toLatin1(), expected);
+    QStringList messages = listing.messages;
+    messages.removeAll(QString());
+    const QList<QByteArray> printed = check.out.toLatin1().split('\n');
+    ASSERT_EQ(printed.size(), messages.size() + 1) << check.out.toStdString();
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        EXPECT_TRUE(holds(printed[i], messages[i], listing, row.mode)) << "message " << i + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(PascalCompile, CompiledListing, testing::ValuesIn(matrix()), rowName);
