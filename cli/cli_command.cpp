@@ -39,9 +39,9 @@ QString messageCount(qsizetype count)
 QString summary(const CliRequest &request, const ombrelis::ListingInput &input)
 {
     const QString what = request.unitName ? QStringLiteral("unité %1, ").arg(*request.unitName) : QString();
-    return QStringLiteral("%1 écrit : %2%3 pour des %4.")
+    return QStringLiteral("%1 écrit : %2%3 (--encoding %4).")
         .arg(request.listingPath, what, messageCount(input.entries.size()),
-             ombrelis::programStringsTitle(input.strings));
+             ombrelis::programStringsName(input.strings));
 }
 
 // The listing's display, or the lines of the unit as written.

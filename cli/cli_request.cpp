@@ -30,10 +30,11 @@ CliParser::CliParser()
     , m_randomKey(option({"random-key"},
                          "Tire au hasard une clé de 20 lettres et chiffres, et l'affiche sur la sortie d'erreur."))
     , m_encoding(option({"encoding"},
-                        "Les chaînes du programme qui reçoit la liste : windows-1252 (par défaut, chaînes 8 bits "
-                        "Windows-1252 : Delphi jusqu'à 2007), utf-8 (chaînes 8 bits UTF-8 : Lazarus, Free Pascal) "
-                        "ou unicode (chaînes 16 bits Unicode : Delphi 2009 et après, Free Pascal en mode "
-                        "delphiunicode ; clé et constantes en tableaux d'octets UTF-8). Vaut aussi pour lire une "
+                        "La forme de la liste, dont le decode rend le texte dans les chaînes de tout programme "
+                        "(essayé avec Free Pascal et Lazarus) : windows-1252 (par défaut ; chaînes Windows-1252, "
+                        "pour les textes d'Europe de l'Ouest), utf-8 (chaînes UTF-8, pour tout texte) ou unicode "
+                        "(clé et constantes en tableaux d'octets UTF-8, pour tout texte : la forme la plus sûre "
+                        "pour Delphi 2009 et après, qui lit les chaînes à sa façon). Vaut aussi pour lire une "
                         "liste avec --reload, --verify et --check-binary ; sans elle, une liste valide en UTF-8 "
                         "est lue en UTF-8, toute autre en windows-1252.",
                         "CODAGE"))

@@ -165,9 +165,9 @@ QString formProblem(const ParsedListing &listing, ProgramStrings strings)
 {
     if (strings != ProgramStrings::Unicode || listing.form != ConstantForm::Strings)
         return {};
-    return QStringLiteral("Forme : cette liste déclare des chaînes, que son decode ne rend pas telles quelles "
-                          "dans un programme aux %1 ; refaites-la pour ces chaînes (--encoding %2)")
-        .arg(programStringsTitle(strings), programStringsName(strings));
+    return QStringLiteral("Forme : cette liste déclare des chaînes, pas les tableaux d'octets de --encoding %1 ; "
+                          "refaites-la dans cette forme ou vérifiez-la sans --encoding")
+        .arg(programStringsName(strings));
 }
 
 } // namespace ombrelis

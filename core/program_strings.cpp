@@ -29,11 +29,11 @@ std::optional<ProgramStrings> programStringsFromName(const QString &name)
 QString programStringsTitle(ProgramStrings strings)
 {
     switch (strings) {
-    case ProgramStrings::Windows1252: return QStringLiteral("chaînes 8 bits Windows-1252");
-    case ProgramStrings::Utf8: return QStringLiteral("chaînes 8 bits UTF-8");
+    case ProgramStrings::Windows1252: return QStringLiteral("chaînes Windows-1252 : textes d'Europe de l'Ouest");
+    case ProgramStrings::Utf8: return QStringLiteral("chaînes UTF-8 : tout texte");
     case ProgramStrings::Unicode: break;
     }
-    return QStringLiteral("chaînes 16 bits Unicode");
+    return QStringLiteral("tableaux d'octets : tout texte, sûr pour Delphi 2009+");
 }
 
 } // namespace ombrelis

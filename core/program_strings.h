@@ -8,13 +8,14 @@
 
 namespace ombrelis {
 
-// The strings of the Pascal program a listing is made for. They decide the
-// bytes that are enciphered, how the listing declares its constants and
-// which decode() turns them back into the program's text.
+// The form of a listing: the bytes its texts are enciphered as and how it
+// declares its constants. Each form's decode() gives the text in whatever
+// strings the program holds; the form decides which characters the texts
+// may use and how much rests on the compiler's reading of the constants.
 enum class ProgramStrings {
-    Windows1252, // 8-bit strings in Windows-1252: Delphi up to 2007
-    Utf8,        // 8-bit strings in UTF-8: Lazarus, Free Pascal
-    Unicode,     // 16-bit strings: Delphi 2009 and later; byte arrays of UTF-8
+    Windows1252, // string constants of Windows-1252: Western European texts
+    Utf8,        // string constants of UTF-8: any text
+    Unicode,     // byte arrays of UTF-8: any text, read alike by every compiler
 };
 
 // Every choice, in the order they are offered.
@@ -29,7 +30,7 @@ TextEncoding textEncoding(ProgramStrings strings);
 QString programStringsName(ProgramStrings strings);
 std::optional<ProgramStrings> programStringsFromName(const QString &name);
 
-// The choice as the user reads it: "chaînes 8 bits UTF-8".
+// The choice as the user reads it: "chaînes UTF-8 : tout texte".
 QString programStringsTitle(ProgramStrings strings);
 
 } // namespace ombrelis

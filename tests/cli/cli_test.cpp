@@ -251,13 +251,13 @@ TEST(CliEncoding, SixteenBitListingsAreWrittenAsByteArraysAndReadWithoutBeingTol
     EXPECT_EQ(check.status, 3);
     EXPECT_TRUE(check.out.startsWith("Message 1 : TROUVÉ en clair (UTF-16LE) à l'octet 2\n")) << check.out.toStdString();
 
-    // A listing of strings is no use to a program of 16-bit strings.
+    // A listing of strings is not the form asked for.
     ASSERT_EQ(runCli({"--encoding", "utf-8", "-k", "k", text}).status, 0);
     const CliRun strings = runCli({"--verify", "--encoding", "unicode"});
     EXPECT_EQ(strings.status, 3);
-    EXPECT_TRUE(strings.out.startsWith("Forme : cette liste déclare des chaînes, que son decode ne rend pas telles "
-                                       "quelles dans un programme aux chaînes 16 bits Unicode ; refaites-la pour "
-                                       "ces chaînes (--encoding unicode)\nMessage 1 : conforme\n"))
+    EXPECT_TRUE(strings.out.startsWith("Forme : cette liste déclare des chaînes, pas les tableaux d'octets de "
+                                       "--encoding unicode ; refaites-la dans cette forme ou vérifiez-la sans "
+                                       "--encoding\nMessage 1 : conforme\n"))
         << strings.out.toStdString();
 }
 
@@ -584,13 +584,13 @@ TEST(CliBuild, AUnitOrAMessagesFilePrintsASummaryAndNoText)
 
     CliRun run = runCli(fromFile);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "CODE.DTA écrit : 1 message chiffré pour des chaînes 8 bits UTF-8.\n");
+    EXPECT_EQ(run.out, "CODE.DTA écrit : 1 message chiffré (--encoding utf-8).\n");
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(readBytes("CODE.DTA").contains(secret.toUtf8()));
 
     run = runCli(fromFile + QStringList{"--unit", "Secrets"});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "Secrets.pas écrit : unité Secrets, 1 message chiffré pour des chaînes 8 bits UTF-8.\n");
+    EXPECT_EQ(run.out, "Secrets.pas écrit : unité Secrets, 1 message chiffré (--encoding utf-8).\n");
     EXPECT_EQ(run.err, "");
     const QByteArray unit = readBytes("Secrets.pas");
     EXPECT_TRUE(unit.startsWith("unit Secrets;\r\n\r\ninterface\r\n\r\nCONST\r\n")) << unit.data();
@@ -600,7 +600,7 @@ TEST(CliBuild, AUnitOrAMessagesFilePrintsASummaryAndNoText)
     EXPECT_EQ(run.status, 1) << "no such directory";
     QDir().mkdir("src");
     run = runCli({"-k", "K", "--unit", "MoreTexts", "-o", "src/more.pas", "--encoding", "unicode", "--", "", secret});
-    EXPECT_EQ(run.out, "src/more.pas écrit : unité MoreTexts, 1 message chiffré pour des chaînes 16 bits Unicode.\n");
+    EXPECT_EQ(run.out, "src/more.pas écrit : unité MoreTexts, 1 message chiffré (--encoding unicode).\n");
     EXPECT_FALSE(run.out.contains(secret));
 
     run = runCli(fromFile + QStringList{"--unit", "Secrets", "--show"});
