@@ -1,9 +1,10 @@
 program hello;
 
-{ The texts come enciphered from secrets.inc, which make writes from
+{ The texts come enciphered from the unit Secrets, which make writes from
   messages.txt: the compiled program holds none of them in plain. }
-{$I secrets.inc}
-{$I decode.inc}
+
+uses
+  Secrets;
 
 begin
   WriteLn(decode(cle, _SALUTATION));

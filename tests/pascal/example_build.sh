@@ -17,7 +17,7 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$example"/Makefile "$example"/hello.pas "$example"/decode.inc "$example"/messages.txt "$work"/
+cp "$example"/Makefile "$example"/hello.pas "$example"/messages.txt "$work"/
 cd "$work" || exit 1
 
 failures=0
@@ -31,19 +31,23 @@ texts() {
     sed 's/^[^=]*=//' messages.txt
 }
 
-# The decoder copied into the example is the one the program gives.
-mkdir decoder
-(cd decoder && "$cli" --decoder --key k x) | tail -n 17 > decoder.txt
-cmp -s decoder.txt decode.inc || fail "decode.inc differs from the output of --decoder: $(diff decoder.txt decode.inc)"
+# Nothing a build prints may hold a text: its log is often public.
+no_text_in() { # what output
+    while IFS= read -r text; do
+        ! grep -qF -- "$text" <<< "$2" || fail "$1 printed a plain text: $text"
+    done < <(texts)
+}
 
 # Without a key the build stops before anything is written, and says why.
 unset OMBRELIS_KEY
 output=$(make OMBRELIS_CLI="$cli" 2>&1) && fail "make without OMBRELIS_KEY succeeded"
 grep -q "OMBRELIS_KEY est vide ou absente" <<< "$output" || fail "no French message about the missing key: $output"
-[ ! -e secrets.inc ] || fail "secrets.inc written without a key"
+[ ! -e Secrets.pas ] || fail "Secrets.pas written without a key"
 
 export OMBRELIS_KEY="clé d'essai ☂"
 output=$(make OMBRELIS_CLI="$cli" 2>&1) || fail "make failed: $output"
+no_text_in "make" "$output"
+grep -q "Secrets.pas écrit : unité Secrets, 3 messages chiffrés" <<< "$output" || fail "no summary in the log: $output"
 run=$(./hello) || fail "hello failed"
 [ "$run" = "$(texts)" ] || fail "hello printed: $run"
 while IFS= read -r text; do
@@ -51,11 +55,12 @@ while IFS= read -r text; do
 done < <(texts)
 
 output=$(make OMBRELIS_CLI="$cli" check 2>&1) || fail "make check failed on a clean binary: $output"
+no_text_in "make check" "$output"
 
 # A changed text is enciphered again on the next build.
 sed -i 's/^SALUTATION=.*/SALUTATION=Salut, texte modifié !/' messages.txt
 output=$(make OMBRELIS_CLI="$cli" 2>&1) || fail "make after changing messages.txt failed: $output"
-[ "$(./hello | head -n 1)" = "Salut, texte modifié !" ] || fail "secrets.inc not regenerated: $(./hello)"
+[ "$(./hello | head -n 1)" = "Salut, texte modifié !" ] || fail "Secrets.pas not regenerated: $(./hello)"
 
 # Control: the same program also carrying one message in plain.
 url=$(sed -n 's/^URL_API=//p' messages.txt)
@@ -63,7 +68,7 @@ url_replacement=$(sed 's/[&|\\]/\\&/g' <<< "$url")
 sed -i "s|^end\.|  if ParamCount > 99 then WriteLn('$url_replacement');\nend.|" hello.pas
 output=$(make OMBRELIS_CLI="$cli" 2>&1) || fail "control build failed: $output"
 grep -qF -- "$url" hello || fail "the control binary does not hold the plain text"
-output=$("$cli" --check-binary hello --output secrets.inc --encoding utf-8 2>&1)
+output=$("$cli" --check-binary hello Secrets.pas 2>&1)
 status=$?
 [ "$status" -eq 3 ] || fail "--check-binary on the control binary exited $status, not 3: $output"
 # One line per message: the planted one found, the others absent.
