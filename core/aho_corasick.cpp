@@ -180,8 +180,8 @@ public:
         AhoCorasick automaton(m_patterns);
         QByteArray buffer(blockSize, Qt::Uninitialized);
         for (qint64 offset = 0; found.missing > 0;) {
-            const qint64 read = device.read(buffer.data(), blockSize);
-            if (read <= 0)
+            const qint64 read = readBlock(device, buffer.data(), blockSize);
+            if (read == 0)
                 break;
             automaton.scan(buffer.constData(), qsizetype(read), offset, found);
             offset += read;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "files/io_error.h"
+
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 
+#include <cerrno>
 #include <memory>
-
-class QIODevice;
 
 namespace ombrelis {
 
@@ -21,8 +23,25 @@ public:
 
     // The byte offset of each pattern's first occurrence (of its first
     // byte), -1 where it does not occur. Reading stops once every pattern
-    // has been found.
+    // has been found. A device that fails to read throws an InputOutput
+    // Failure with the system's error, as the other reads do.
     virtual QList<qint64> firstOffsets(QIODevice &device, qint64 blockSize = DefaultBlockSize) = 0;
+
+protected:
+    // At most size bytes of the device, 0 at its end. A failure is no end:
+    // a search that stopped there would call absent what it never saw.
+    static qint64 readBlock(QIODevice &device, char *into, qint64 size)
+    {
+        // A device that fails without a word from the system reads as the
+        // system's own input/output error.
+        errno = 0;
+        const qint64 read = device.read(into, size);
+        if (read < 0) {
+            const int error = lastSystemError();
+            throwIoError(error != 0 ? error : EIO);
+        }
+        return read;
+    }
 };
 
 // Patterns must not be empty. The search skips most bytes; where the bytes

@@ -54,19 +54,21 @@ public:
         std::optional<AhoCorasick> automaton;
         int automatonBlocks = 0; // still to search with the automaton
         int stretch = 1;         // how many it searches when the windows give up
-        // The bytes not yet passed by the window stay at the buffer's start,
-        // fewer than the longest pattern; each block is read after them.
+        // The bytes not yet passed stay at the buffer's start, fewer than
+        // the longest pattern; each block is read after them.
         QByteArray buffer(m_longest + blockSize, Qt::Uninitialized);
         qsizetype kept = 0;
         qint64 keptOffset = 0;
         for (bool last = false; !last && found.missing > 0;) {
-            const qint64 read = device.read(buffer.data() + kept, blockSize);
-            last = read <= 0;
-            const qsizetype size = kept + qsizetype(std::max<qint64>(read, 0));
+            const qint64 read = readBlock(device, buffer.data() + kept, blockSize);
+            last = read == 0;
+            const qsizetype size = kept + qsizetype(read);
             if (const qsizetype foundNow = m_patterns.size() - found.missing; foundNow > foundInTables) {
                 tables = tablesOf(unfound(found));
                 foundInTables = foundNow;
             }
+            // The automaton has seen the bytes kept, unless it starts afresh.
+            qsizetype unscanned = kept;
             qsizetype passed = 0;
             if (automatonBlocks == 0) {
                 Scan scan{found, 0, ComparisonsPerByte * size + ComparisonsPerBlock};
@@ -78,16 +80,18 @@ public:
                     // It starts where the windows were before the block:
                     // what they found in it stays if it comes first.
                     automaton->restart();
+                    unscanned = 0;
                     automatonBlocks = stretch;
                     stretch = std::min(2 * stretch, MaxStretch);
                 }
             }
             if (automatonBlocks > 0) {
-                automaton->scan(buffer.constData(), size, keptOffset, found);
+                automaton->scan(buffer.constData() + unscanned, size - unscanned, keptOffset + unscanned, found);
                 --automatonBlocks;
-                // Back to the windows, which look again where an occurrence
-                // the automaton has begun may start.
-                passed = automatonBlocks > 0 || last ? size : size - std::min(size, m_longest - 1);
+                // Where an occurrence it has begun may start stays, however
+                // small the blocks: the windows look there again once it
+                // hands back.
+                passed = last ? size : size - std::min(size, m_longest - 1);
             }
             kept = size - passed;
             std::memmove(buffer.data(), buffer.constData() + passed, size_t(kept));

@@ -1,6 +1,7 @@
 // The search of --check-binary against the plainest search there is, on
 // random streams read in random blocks: the same first offset for every
-// pattern, however the patterns overlap, repeat or straddle two blocks.
+// pattern, however the patterns overlap, repeat, straddle two blocks or
+// outgrow them.
 #include "core/pattern_search.h"
 #include "support/test_names.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -33,7 +35,8 @@ Case randomCase(std::mt19937 &random)
         c.stream += byte();
     const int shortest = number(1, 8);
     for (int p = number(1, 40); p > 0; --p) {
-        const int length = number(shortest, shortest + 12);
+        // Some longer than any block.
+        const int length = number(0, 5) == 0 ? number(shortest, 1500) : number(shortest, shortest + 12);
         QByteArray pattern;
         if (c.stream.size() > length && number(0, 1)) {
             pattern = c.stream.mid(number(0, int(c.stream.size()) - length), length);
@@ -110,33 +113,69 @@ TEST(PatternSearch, BytesLikeEveryPatternsStartAreSearchedToTheEnd)
     EXPECT_EQ(searched(c, 4096, ombrelis::makePatternSearch), plainFirstOffsets(c));
 }
 
-// Runs of one byte that start many patterns, between stretches of other
-// bytes: the search hands over to the automaton and comes back, again and
-// again, across blocks of every size. Each pattern is planted once after a
-// run, its tail too long to occur by chance, so that every first offset
-// falls somewhere else in the stream.
+// Patterns that begin with part of a run of one byte, each planted once
+// after such a run, between stretches of other bytes: the search hands over
+// to the automaton on each run and comes back after it. Each tail is too
+// long to occur by chance, so that every first offset falls somewhere else
+// in the stream.
+struct Runs
+{
+    int shortestRun;
+    int longestRun;
+    int fewestPatterns;
+    int mostPatterns;
+    int longestGap;    // the run before a planted pattern
+    int mostOtherBytes; // the stretch after it
+};
+
+Case runsCase(std::mt19937 &random, const Runs &shape)
+{
+    const auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto other = [&] { return "ab\0\xff"[number(0, 3)]; };
+    Case c;
+    const QByteArray run(number(shape.shortestRun, shape.longestRun), 'z');
+    for (int p = number(shape.fewestPatterns, shape.mostPatterns); p > 0; --p) {
+        QByteArray pattern = run.left(number(1, int(run.size())));
+        for (int i = number(8, 12); i > 0; --i)
+            pattern += other();
+        c.patterns << pattern;
+    }
+    QList<QByteArray> plants = c.patterns;
+    std::shuffle(plants.begin(), plants.end(), random);
+    for (const QByteArray &plant : plants) {
+        c.stream += QByteArray(number(1, shape.longestGap), 'z') + plant;
+        for (int i = number(0, shape.mostOtherBytes); i > 0; --i)
+            c.stream += other();
+    }
+    return c;
+}
+
+// Again and again, across blocks of every size.
 TEST(PatternSearch, HandsOverAndComesBackWithoutMissingAnOccurrence)
 {
     std::mt19937 random(17);
     const auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    const auto other = [&] { return "ab\0\xff"[number(0, 3)]; };
     for (int round = 0; round < 20; ++round) {
-        Case c;
-        const QByteArray run(number(20, 60), 'z');
-        for (int p = number(40, 80); p > 0; --p) {
-            QByteArray pattern = run.left(number(1, int(run.size())));
-            for (int i = number(8, 12); i > 0; --i)
-                pattern += other();
-            c.patterns << pattern;
-        }
-        QList<QByteArray> plants = c.patterns;
-        std::shuffle(plants.begin(), plants.end(), random);
-        for (const QByteArray &plant : plants) {
-            c.stream += QByteArray(number(1, 20000), 'z') + plant;
-            for (int i = number(0, 3000); i > 0; --i)
-                c.stream += other();
-        }
+        Case c = runsCase(random, {20, 60, 40, 80, 20000, 3000});
         const qint64 blockSize = number(1, 3) == 1 ? number(1, 2000) : number(2000, 70000);
+        ASSERT_EQ(searched(c, blockSize, ombrelis::makePatternSearch), plainFirstOffsets(c))
+            << "round " << round << ", blocks of " << blockSize;
+    }
+}
+
+// Patterns of hundreds of bytes read in blocks mostly shorter than them: the
+// automaton often hands back in the middle of an occurrence that began
+// blocks before, which the windows must then still see.
+TEST(PatternSearch, HandsBackWithinAnOccurrenceLongerThanItsBlocks)
+{
+    std::mt19937 random(29);
+    const auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 100; ++round) {
+        Case c = runsCase(random, {100, 300, 10, 30, 1000, 1000});
+        const int longest = int(std::max_element(c.patterns.cbegin(), c.patterns.cend(), [](const auto &a, const auto &b) {
+                                    return a.size() < b.size();
+                                })->size());
+        const qint64 blockSize = number(0, 3) == 0 ? number(longest, 70000) : number(1, longest);
         ASSERT_EQ(searched(c, blockSize, ombrelis::makePatternSearch), plainFirstOffsets(c))
             << "round " << round << ", blocks of " << blockSize;
     }

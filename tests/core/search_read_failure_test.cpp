@@ -1,0 +1,162 @@
+// A read that fails inside a search is a failure, never the end of the
+// bytes: a search that stopped there would call absent what it never saw.
+// Through a device that fails as a bad sector does, and in ombrelis-cli
+// --check-binary with the system's reads of the program made to fail
+// (strace's fault injection).
+#include "core/pattern_search.h"
+#include "files/failure.h"
+#include "support/process_run.h"
+#include "support/qt_printers.h"
+#include "support/temporary_work_dir.h"
+#include "support/test_names.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+using ::PrintTo;
+
+// Yields its bytes up to failAt, then fails every read, with EIO as the
+// system's error or, as a device of Qt's own might, with none.
+class FailingDevice final : public QIODevice
+{
+public:
+    FailingDevice(const QByteArray &bytes, qint64 failAt, int systemError)
+        : m_bytes(bytes)
+        , m_failAt(failAt)
+        , m_systemError(systemError)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_at >= m_failAt) {
+            errno = m_systemError;
+            return -1;
+        }
+        const qint64 size = std::min({maxSize, m_failAt - m_at, qint64(m_bytes.size()) - m_at});
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(size));
+        m_at += size;
+        return size;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_failAt;
+    int m_systemError;
+    qint64 m_at = 0;
+};
+
+struct Search
+{
+    const char *what;
+    std::unique_ptr<ombrelis::PatternSearch> (*make)(const QList<QByteArray> &);
+};
+
+class EachSearch : public testing::TestWithParam<Search>
+{
+};
+
+// Padding like the patterns' start, so that the skipping search meets the
+// failure in its windows and in its automaton's stretch alike.
+const QList<QByteArray> paddedPatterns{QByteArray(200, 'z') + "1000", QByteArray(200, 'z') + "1001", "never"};
+const QByteArray paddedBytes = "ab" + QByteArray(200, 'z') + "1000" + QByteArray(300000, 'z');
+
+TEST_P(EachSearch, AReadThatFailsIsAnInputOutputFailure)
+{
+    constexpr qint64 BlockSize = 4096;
+    for (const qint64 failAt : {qint64(0), BlockSize, 5 * BlockSize + 7, qint64(paddedBytes.size()) - 1}) {
+        for (const int systemError : {EIO, 0}) {
+            FailingDevice device(paddedBytes, failAt, systemError);
+            try {
+                const QList<qint64> offsets = GetParam().make(paddedPatterns)->firstOffsets(device, BlockSize);
+                ADD_FAILURE() << "no failure at " << failAt << ", offsets " << testing::PrintToString(offsets);
+            } catch (const ombrelis::Failure &failure) {
+                EXPECT_EQ(failure.kind(), ombrelis::Failure::Kind::InputOutput) << "at " << failAt;
+                EXPECT_EQ(failure.message(), "Erreur E/S 5") << "at " << failAt;
+            }
+        }
+    }
+}
+
+// Every pattern found before the bad bytes: the answer is whole, and the
+// search never reads that far.
+TEST_P(EachSearch, AFailureAfterEveryPatternIsFoundIsNeverMet)
+{
+    QByteArray bytes = "xxabcdxx" + QByteArray(100000, 'y');
+    FailingDevice device(bytes, 50000, EIO);
+    EXPECT_EQ(GetParam().make({"abcd", "cd"})->firstOffsets(device, 1024), (QList<qint64>{2, 4}));
+}
+
+INSTANTIATE_TEST_SUITE_P(PatternSearch, EachSearch,
+                         testing::Values(Search{"skipping", ombrelis::makePatternSearch},
+                                         Search{"automaton", ombrelis::makeAutomatonSearch}),
+                         NameFromWhat());
+
+void requireStrace()
+{
+    if (QStandardPaths::findExecutable("strace").isEmpty())
+        GTEST_SKIP() << "strace is not installed (tools/install-packages.sh test installs it)";
+}
+
+// ombrelis-cli --check-binary program, every read of the program that strace
+// counts as `when` failing with EIO.
+ProcessRun checkBinaryWithReadsFailing(const QString &when)
+{
+    const QString program = QDir::current().absoluteFilePath("program");
+    ProcessOptions options;
+    // LeakSanitizer cannot work under ptrace and would say so on standard error.
+    options.environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    return runProcess(QStandardPaths::findExecutable("strace"),
+                      {"-f", "-qq", "-o", "/dev/null", "-P", program, "-e", "trace=read", "-e",
+                       "inject=read:error=EIO:when=" + when, OMBRELIS_CLI, "--check-binary", "program"},
+                      options);
+}
+
+struct FailingReads
+{
+    const char *what;
+    const char *when;
+};
+
+class CheckBinaryReads : public testing::TestWithParam<FailingReads>
+{
+};
+
+// A program of several blocks without the messages, which the same command
+// calls clean when every read succeeds.
+TEST_P(CheckBinaryReads, FailingSayNothingAbsentAndExitOne)
+{
+    requireStrace();
+    if (IsSkipped())
+        return;
+    TemporaryWorkDir dir;
+    writeBytes("CODE.DTA", "CONST\r\n   cle = 'A';\r\n  // mess1 = 'Bonjour'\r\n    _mess1 = #131#176#175#171#176#182#179;\r\n");
+    writeBytes("program", QByteArray(400 * 1024, '\x90'));
+    const ProcessRun clean = runCli({"--check-binary", "program"});
+    ASSERT_EQ(clean.status, 0) << clean.err.toStdString();
+    ASSERT_TRUE(clean.out.contains("absent")) << clean.out.toStdString();
+
+    const ProcessRun run = checkBinaryWithReadsFailing(GetParam().when);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.startsWith("ombrelis-cli: ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Erreur E/S 5")) << run.err.toStdString();
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckBinary, CheckBinaryReads,
+                         testing::Values(FailingReads{"the first", "1"}, FailingReads{"from the second on", "2+"},
+                                         FailingReads{"the third alone", "3"}),
+                         NameFromWhat());
+
+} // namespace
