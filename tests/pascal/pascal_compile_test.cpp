@@ -20,6 +20,7 @@
 #include <array>
 #include <random>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -613,6 +614,43 @@ TEST(PascalCompileCases, CoverTheBytesThatNeedEscapingAndStayWithinLimits)
             needed.insert(b);
         for (const int byte : needed)
             EXPECT_TRUE(produced.count(byte)) << "byte " << byte << " " << encodingName(encoding);
+    }
+}
+
+// Units made by ombrelis-cli, each with its key, used by one program in
+// the modes a project sets: each gives back its texts, with no remark.
+TEST(PascalUnits, TwoUnitsWithTheirOwnKeysLiveInOneProgram)
+{
+    if (!QFileInfo(FPC_EXECUTABLE).isExecutable())
+        GTEST_SKIP() << "the Free Pascal compiler fpc was not found when configuring (package fp-compiler)";
+    const QString title = QStringLiteral("Été à Noël, œuvre — 5 €");
+    const QString other = QStringLiteral("Ελλάδα ☂ 𝄞");
+    for (const Encoding encoding : allEncodings) {
+        SCOPED_TRACE(encodingName(encoding));
+        TemporaryWorkDir dir;
+        writeBytes("secrets.txt", "TITRE = " + title.toUtf8() + "\n");
+        writeBytes("more.txt", "TITRE = '" + (encoding == Encoding::Windows1252 ? title : other).toUtf8() + " '\n");
+        for (const auto &[unit, key, file] : {std::tuple{"Secrets", "clé", "secrets.txt"}, {"MoreTexts", "autre clé", "more.txt"}}) {
+            const ProcessRun cli = runCli({"--unit", unit, "--key", key, "--messages-file", file, "--named",
+                                           "--encoding", encodingOption(encoding)});
+            ASSERT_EQ(cli.status, 0) << cli.err.toStdString();
+        }
+        writeBytes("two.pas", "program two;\n"
+                              "uses cwstring, Secrets, MoreTexts;\n"
+                              "begin\n"
+                              "  writeln({$IFDEF UNICODE}UTF8Encode{$ENDIF}(Secrets.decode(Secrets.cle, Secrets._TITRE)));\n"
+                              "  writeln({$IFDEF UNICODE}UTF8Encode{$ENDIF}(MoreTexts.decode(MoreTexts.cle, MoreTexts._TITRE)));\n"
+                              "end.\n");
+        const QString expected = title + u'\n' + (encoding == Encoding::Windows1252 ? title : other) + QStringLiteral(" \n");
+        for (const QStringList &mode : {QStringList{"-Mobjfpc", "-Sh"}, {"-Mdelphi"}, {"-Mdelphiunicode"}}) {
+            SCOPED_TRACE(mode.join(' ').toStdString());
+            const ProcessRun fpc = run(FPC_EXECUTABLE, mode + QStringList{"-B", "-Criot", "-vewhn", "two.pas"});
+            ASSERT_EQ(fpc.status, 0) << fpc.out.toStdString();
+            EXPECT_EQ(remarks(fpc.out), QStringList());
+            const ProcessRun two = run(dir.filePath("two"), {}, 10000);
+            EXPECT_EQ(two.status, 0);
+            EXPECT_EQ(two.out, expected);
+        }
     }
 }
 
