@@ -143,10 +143,6 @@ int checkBinary(const CliRequest &request, ConsoleOutput &output)
     const auto program = ombrelis::openForReading(request.program, ombrelis::cannotOpenText(request.program));
     const QList<ombrelis::PlainTextFinding> findings =
         ombrelis::findPlainMessages(*program, read.listing, searchedReadings(request, read));
-    if (program->error() != QFileDevice::NoError) {
-        throw ombrelis::Failure(ombrelis::Failure::Kind::InputOutput,
-                                QStringLiteral("Lecture de %1 impossible").arg(request.program));
-    }
     output.printLines(ombrelis::plainTextReport(findings, request.program));
     return ombrelis::anyFound(findings) ? CliFinding : CliSuccess;
 }
