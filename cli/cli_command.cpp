@@ -141,8 +141,15 @@ int checkBinary(const CliRequest &request, ConsoleOutput &output)
 {
     const ReadListing read = parsedListing(request.listingPath, request.strings);
     const auto program = ombrelis::openForReading(request.program, ombrelis::cannotOpenText(request.program));
-    const QList<ombrelis::PlainTextFinding> findings =
-        ombrelis::findPlainMessages(*program, read.listing, searchedReadings(request, read));
+    QList<ombrelis::PlainTextFinding> findings;
+    try {
+        findings = ombrelis::findPlainMessages(*program, read.listing, searchedReadings(request, read));
+    } catch (const ombrelis::Failure &failure) {
+        if (failure.kind() != ombrelis::Failure::Kind::InputOutput)
+            throw;
+        throw ombrelis::Failure(failure.kind(),
+                                QStringLiteral("Lecture de %1 : %2").arg(request.program, failure.message()));
+    }
     output.printLines(ombrelis::plainTextReport(findings, request.program));
     return ombrelis::anyFound(findings) ? CliFinding : CliSuccess;
 }
