@@ -8,13 +8,13 @@
 #include <QtGlobal>
 
 #if defined(Q_OS_LINUX)
+#include "files/kept_attributes.h"
 #include "files/save_target.h"
 #include "files/temporary_copy.h"
 
 #include <cerrno>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #endif
 
 namespace ombrelis {
@@ -23,35 +23,17 @@ namespace {
 
 #if defined(Q_OS_LINUX)
 
-// How many times a save starts again when the target changed between its
-// check and its replacement, before it gives up.
-constexpr int MaxAttempts = 5;
+// How many times a save checks the target again when it changed between its
+// check and its replacement, before it gives up. Saves running together
+// each replace it once, and an attempt with a written copy costs little: far
+// more than they need, it only stops a target that never stops changing.
+constexpr int MaxAttempts = 100;
 
 // 0 once fd is on the disk, or the system's error; EINVAL is a file system
 // that cannot sync, where there is nothing more to do.
 int syncError(int fd)
 {
     return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-}
-
-mode_t creationMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// The replaced file's mode, owner and group, where the system lets us give
-// the owner back; a new file gets the usual mode.
-int keepModeAndOwner(int fd, const SaveTarget &target)
-{
-    if (!target.existing)
-        return ::fchmod(fd, creationMode()) == 0 ? 0 : errno;
-    const struct stat &old = *target.existing;
-    const bool ownerKept = ::fchown(fd, old.st_uid, old.st_gid) == 0;
-    // Set-user and set-group bits belong with the owner they were set for.
-    const mode_t mode = old.st_mode & (ownerKept ? 07777 : 01777);
-    return ::fchmod(fd, mode) == 0 ? 0 : errno;
 }
 
 // The rename lasts only once its directory is synced. A directory that
@@ -71,35 +53,43 @@ int directorySyncError(const SaveTarget &target)
                   QStringLiteral("%1 est remplacé, mais %2 : %3").arg(target.shownPath, what, ioErrorText(systemError)));
 }
 
-// One attempt: false when the target changed since it was checked, and
-// nothing was replaced.
-bool saveOnce(const QByteArray &bytes, const SaveTarget &target)
+// Gives the copy the target's attributes and puts it in the target's place:
+// false when the target changed since it was checked, and nothing was
+// replaced.
+bool replaceWith(TemporaryCopy &copy, const SaveTarget &target)
 {
-    removeStaleCopies(target);
-    TemporaryCopy copy(target);
-    copy.write(bytes);
+    keepAttributes(copy.fd(), target);
     // A copy that may not have reached the disk must not replace a file that has.
     if (const int error = syncError(copy.fd()))
         throwIoError(error);
     if (!copy.replace(target))
         return false;
-    // The mode is given only now, so that no copy is ever readable by others
-    // before it is the file itself.
-    if (const int error = keepModeAndOwner(copy.fd(), target))
-        throwReplacedBut(target, QStringLiteral("son mode n'a pu être gardé"), error);
     if (const int error = directorySyncError(target))
         throwReplacedBut(target, QStringLiteral("son enregistrement sur le disque n'est pas confirmé"), error);
     return true;
 }
 
+// The copy is written once: a file that changed meanwhile (another save
+// replaced it) is checked again and the same copy given its attributes, so
+// that saves running together each get through in a few attempts. Only a
+// file gone, or now in another directory, calls for a new copy.
 void save(const QByteArray &bytes, const QString &path)
 {
-    for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
-        if (saveOnce(bytes, replaceableTarget(path)))
-            return;
+    SaveTarget target = replaceableTarget(path);
+    for (int attempt = 1;;) {
+        removeStaleCopies(target);
+        TemporaryCopy copy(target);
+        copy.write(bytes);
+        do {
+            if (replaceWith(copy, target))
+                return;
+            if (++attempt > MaxAttempts)
+                throw Failure(Failure::Kind::InputOutput,
+                              QStringLiteral("%1 change sans cesse pendant l'enregistrement : il n'est pas remplacé")
+                                  .arg(path));
+            target = replaceableTarget(path);
+        } while (target.existing && copy.isBeside(target));
     }
-    throw Failure(Failure::Kind::InputOutput,
-                  QStringLiteral("%1 change sans cesse pendant l'enregistrement : il n'est pas remplacé").arg(path));
 }
 
 #else

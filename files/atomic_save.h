@@ -10,10 +10,13 @@ namespace ombrelis {
 // left as it was and no temporary file remains. A symbolic link is followed
 // where the system would follow it for a program of another user (not a
 // link planted by someone else in a sticky world-writable directory); what
-// is replaced must be a regular file that may be written, and keeps its mode
-// and, where the system allows, its owner. Throws an InputOutput Failure
-// with the French text for the system's error, "Accès au fichier refusé"
-// for a target refused, "Nom de fichier incorrect" for an empty name.
+// is replaced must be a regular file that may be written, whose owner and
+// group the saver may give back: the new file has its mode, owner, group,
+// extended attributes and ACL from the first instant. Throws an InputOutput
+// Failure with the French text for the system's error, "Accès au fichier
+// refusé" for a target refused, "NAME n'est pas remplacé : ..." for an owner
+// or attributes that cannot be given back, "Nom de fichier incorrect" for an
+// empty name.
 void saveAtomically(const QByteArray &bytes, const QString &path);
 
 } // namespace ombrelis

@@ -1,7 +1,9 @@
 #include "files/temporary_copy.h"
 
+#include "files/failure.h"
 #include "files/io_error.h"
 
+#include <QFile>
 #include <QList>
 #include <QRandomGenerator>
 
@@ -52,14 +54,16 @@ pid_t writerOf(const QByteArray &entry, const QByteArray &prefix)
 // No process of that number here, and no lock on the copy: a writer in
 // another PID namespace (a container sharing the directory) still holds its
 // lock.
-bool abandoned(int directory, const char *entry, pid_t writer)
+bool abandoned(const SaveTarget &target, const char *entry, pid_t writer)
 {
     if (::kill(writer, 0) == 0 || errno != ESRCH)
         return false;
-    const Descriptor copy(::openat(directory, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const Descriptor copy(::openat(target.directory.get(), entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status;
-    return copy.get() >= 0 && ::fstat(copy.get(), &status) == 0 && S_ISREG(status.st_mode)
-        && status.st_uid == ::geteuid() && ::flock(copy.get(), LOCK_EX | LOCK_NB) == 0;
+    if (copy.get() < 0 || ::fstat(copy.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const bool ours = status.st_uid == ::geteuid() || (target.existing && status.st_uid == target.existing->st_uid);
+    return ours && ::flock(copy.get(), LOCK_EX | LOCK_NB) == 0;
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
@@ -70,11 +74,13 @@ bool sameFile(const struct stat &a, const struct stat &b)
 } // namespace
 
 TemporaryCopy::TemporaryCopy(const SaveTarget &target)
-    : m_directory(target.directory.get())
+    : m_directory(::fcntl(target.directory.get(), F_DUPFD_CLOEXEC, 0))
 {
+    if (m_directory.get() < 0)
+        throwIoError(errno);
     for (int attempt = 0; m_fd.get() < 0; ++attempt) {
         m_name = copyName(target.name);
-        m_fd.reset(::openat(m_directory, m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+        m_fd.reset(::openat(m_directory.get(), m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             0600));
         if (m_fd.get() < 0 && (errno != EEXIST || attempt == 100))
             throwIoError(errno);
@@ -82,10 +88,38 @@ TemporaryCopy::TemporaryCopy(const SaveTarget &target)
     ::flock(m_fd.get(), LOCK_EX | LOCK_NB);
 }
 
+// Another save undoing its exchange may have put its own copy under our name.
 TemporaryCopy::~TemporaryCopy()
 {
-    if (!m_replaced)
-        ::unlinkat(m_directory, m_name.constData(), 0);
+    if (m_named && namesTheCopy())
+        ::unlinkat(m_directory.get(), m_name.constData(), 0);
+}
+
+bool TemporaryCopy::namesTheCopy() const
+{
+    struct stat named;
+    struct stat copy;
+    return ::fstatat(m_directory.get(), m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && ::fstat(m_fd.get(), &copy) == 0 && sameFile(named, copy);
+}
+
+// Whether the target's name still names what was checked: that file, or
+// nothing.
+bool TemporaryCopy::stands(const SaveTarget &target) const
+{
+    struct stat standing;
+    const bool taken = ::fstatat(m_directory.get(), target.name.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!taken && errno != ENOENT)
+        throwIoError(errno);
+    return taken ? target.existing && sameFile(standing, *target.existing) : !target.existing;
+}
+
+bool TemporaryCopy::isBeside(const SaveTarget &target) const
+{
+    struct stat ours;
+    struct stat theirs;
+    return ::fstat(m_directory.get(), &ours) == 0 && ::fstat(target.directory.get(), &theirs) == 0
+        && sameFile(ours, theirs);
 }
 
 void TemporaryCopy::write(const QByteArray &bytes)
@@ -101,33 +135,54 @@ void TemporaryCopy::write(const QByteArray &bytes)
 // Renaming over the name would replace whatever stands there by then. The
 // copy takes a free name only (RENAME_NOREPLACE), or is exchanged with the
 // file standing there (RENAME_EXCHANGE), which is put back when it is not
-// the one checked. A file system that knows neither is renamed over.
+// the one checked.
 bool TemporaryCopy::replace(const SaveTarget &target)
 {
-    const char *name = target.name.constData();
-    if (!target.existing) {
-        if (::renameat2(m_directory, m_name.constData(), m_directory, name, RENAME_NOREPLACE) == 0)
-            return m_replaced = true;
-        if (errno == EEXIST)
-            return false;
-    } else if (::renameat2(m_directory, m_name.constData(), m_directory, name, RENAME_EXCHANGE) == 0) {
-        // The file replaced now bears the copy's name.
-        struct stat replaced;
-        if (::fstatat(m_directory, m_name.constData(), &replaced, AT_SYMLINK_NOFOLLOW) == 0
-            && sameFile(replaced, *target.existing)) {
-            ::unlinkat(m_directory, m_name.constData(), 0);
-            return m_replaced = true;
-        }
-        ::renameat2(m_directory, m_name.constData(), m_directory, name, RENAME_EXCHANGE);
+    // An exchange found wrong and undone would show this copy in the target's
+    // place for a moment, and send other saves running together back to
+    // their check: a name that no longer names what was checked is left
+    // alone.
+    if (!stands(target))
         return false;
-    } else if (errno == ENOENT) {
-        return false;
+    const unsigned flags = target.existing ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+    if (::renameat2(m_directory.get(), m_name.constData(), m_directory.get(), target.name.constData(), flags) == 0) {
+        m_named = false;
+        return !target.existing || keepIfChecked(target);
     }
+    if (errno == EEXIST || errno == ENOENT)
+        return false;
     if (errno != EINVAL && errno != ENOSYS)
         throwIoError(errno);
-    if (::renameat(m_directory, m_name.constData(), m_directory, name) != 0)
+    // A file system that knows neither (NFS, CIFS) has the name renamed over,
+    // just after it was looked at: only an entry put there in that instant
+    // is replaced unchecked.
+    if (::renameat(m_directory.get(), m_name.constData(), m_directory.get(), target.name.constData()) != 0)
         throwIoError(errno);
-    return m_replaced = true;
+    m_named = false;
+    return true;
+}
+
+// Exchanged, the file replaced bears the copy's name: it goes if it is the
+// one checked, else it is put back. Should that fail, its new name is the
+// only one it has: it is kept, and the user told where.
+bool TemporaryCopy::keepIfChecked(const SaveTarget &target)
+{
+    struct stat replaced;
+    if (::fstatat(m_directory.get(), m_name.constData(), &replaced, AT_SYMLINK_NOFOLLOW) == 0
+        && sameFile(replaced, *target.existing)) {
+        ::unlinkat(m_directory.get(), m_name.constData(), 0);
+        return true;
+    }
+    if (::renameat2(m_directory.get(), m_name.constData(), m_directory.get(), target.name.constData(),
+                    RENAME_EXCHANGE) != 0) {
+        const int error = errno;
+        throw Failure(Failure::Kind::InputOutput,
+                      QStringLiteral("%1 a changé pendant l'enregistrement, et le fichier venu à sa place n'a pu y "
+                                     "être remis : il porte le nom %2 : %3")
+                          .arg(target.shownPath, QFile::decodeName(m_name), ioErrorText(error)));
+    }
+    m_named = true;
+    return false;
 }
 
 void removeStaleCopies(const SaveTarget &target)
@@ -142,7 +197,7 @@ void removeStaleCopies(const SaveTarget &target)
     const QByteArray prefix = copyPrefix(target.name);
     while (const dirent *entry = ::readdir(entries)) {
         const pid_t writer = writerOf(QByteArray(entry->d_name), prefix);
-        if (writer != 0 && abandoned(target.directory.get(), entry->d_name, writer))
+        if (writer != 0 && abandoned(target, entry->d_name, writer))
             ::unlinkat(target.directory.get(), entry->d_name, 0);
     }
     ::closedir(entries);

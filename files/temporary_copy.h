@@ -8,8 +8,8 @@
 namespace ombrelis {
 
 // A temporary copy beside a save's target, ".NAME.ombrelis-PID-XXXXXX",
-// readable by the user alone and locked while it lives; removed unless it
-// took the target's place.
+// readable by the user alone until it is given the target's attributes, and
+// locked while it lives; removed unless it took the target's place.
 class TemporaryCopy
 {
 public:
@@ -19,22 +19,32 @@ public:
 
     int fd() const { return m_fd.get(); }
     void write(const QByteArray &bytes);
+    // Whether target is in the copy's directory.
+    bool isBeside(const SaveTarget &target) const;
 
     // Puts the copy in the target's place, provided the target is still what
     // was checked: the file then (the same one), or nothing. False, leaving
     // everything as it was, when another entry has taken the name since.
+    // Throws an InputOutput Failure when what took the name cannot be put
+    // back, saying which name it bears instead.
     bool replace(const SaveTarget &target);
 
 private:
-    int m_directory;
+    bool keepIfChecked(const SaveTarget &target);
+
+    bool namesTheCopy() const;
+    bool stands(const SaveTarget &target) const;
+
+    Descriptor m_directory;
     QByteArray m_name;
     Descriptor m_fd;
-    bool m_replaced = false;
+    bool m_named = true; // the copy's name still names the copy, to be removed
 };
 
 // A save killed before its rename leaves its copy: the copies of our naming
 // beside target whose writer is gone (no process of that number and no lock
-// on it), that are the user's own regular files, are removed. A directory
+// on it), that are regular files of the user or of the target's owner (whom
+// a copy is given), are removed. A directory
 // that cannot be read is left as it is.
 void removeStaleCopies(const SaveTarget &target);
 
