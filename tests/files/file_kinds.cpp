@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +45,21 @@ char kindOf(mode_t mode)
     }
 }
 
+std::map<QByteArray, QByteArray> attributesOf(const QByteArray &path)
+{
+    QByteArray names(65536, Qt::Uninitialized);
+    const ssize_t size = ::llistxattr(path.constData(), names.data(), size_t(names.size()));
+    std::map<QByteArray, QByteArray> attributes;
+    for (const QByteArray &name : names.left(qMax(size, ssize_t(0))).split('\0')) {
+        if (name.isEmpty() || name.startsWith("security."))
+            continue;
+        QByteArray value(65536, Qt::Uninitialized);
+        value.resize(qMax(::lgetxattr(path.constData(), name.constData(), value.data(), size_t(value.size())), ssize_t(0)));
+        attributes[name] = value;
+    }
+    return attributes;
+}
+
 FileState stateOf(const QString &path)
 {
     struct stat status;
@@ -52,6 +70,7 @@ FileState stateOf(const QString &path)
     state.mode = status.st_mode & 07777;
     state.owner = status.st_uid;
     state.group = status.st_gid;
+    state.attributes = attributesOf(nativePath(path));
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
         state.device = status.st_rdev;
     if (S_ISREG(status.st_mode))
@@ -75,6 +94,8 @@ void PrintTo(const FileState &state, std::ostream *out)
     *out << state.kind << ' ' << std::oct << state.mode << std::dec << ' ' << state.owner << ':' << state.group;
     if (state.kind == 'c' || state.kind == 'b')
         *out << " device " << major(state.device) << ',' << minor(state.device);
+    for (const auto &[name, value] : state.attributes)
+        *out << ' ' << name.constData() << '=' << value.toHex().constData();
     *out << ' ';
     PrintTo(state.data, out);
 }
@@ -122,6 +143,29 @@ void makeLink(const QString &target, const QString &name, std::optional<uid_t> o
 void changeOwner(const QString &path, uid_t owner, gid_t group)
 {
     ASSERT_EQ(::lchown(nativePath(path).constData(), owner, group), 0) << systemError();
+}
+
+void setAttribute(const QString &path, const char *name, const QByteArray &value)
+{
+    if (::lsetxattr(nativePath(path).constData(), name, value.constData(), size_t(value.size()), 0) != 0) {
+        if (errno == ENOTSUP)
+            GTEST_SKIP() << "the file system of " << path.toStdString() << " keeps no attribute " << name;
+        FAIL() << "cannot set " << name << " on " << path.toStdString() << ": " << systemError();
+    }
+}
+
+void addToAcl(const QString &path, const QString &entry)
+{
+    const QString setfacl = QStandardPaths::findExecutable("setfacl");
+    if (setfacl.isEmpty())
+        GTEST_SKIP() << "setfacl is not installed (tools/install-packages.sh test installs it)";
+    QProcess process;
+    process.start(setfacl, {"-m", entry, path});
+    ASSERT_TRUE(process.waitForFinished());
+    const QByteArray error = process.readAllStandardError();
+    if (error.contains("Operation not supported"))
+        GTEST_SKIP() << "the file system of " << path.toStdString() << " keeps no ACL";
+    ASSERT_EQ(process.exitCode(), 0) << error.constData();
 }
 
 void requireRoot(const char *forWhat)

@@ -18,6 +18,9 @@ struct FileState
     gid_t group = 0;
     dev_t device = 0; // the numbers of a device node
     QByteArray data;  // the bytes of a regular file, where a link leads
+    // Its extended attributes (its ACL among them) by name, but the
+    // "security." ones, which the security modules give each new file.
+    std::map<QByteArray, QByteArray> attributes;
 
     bool operator==(const FileState &) const = default;
 };
@@ -35,6 +38,13 @@ void makeFifo(const QString &name);
 void makeSocket(const QString &name);
 void makeLink(const QString &target, const QString &name, std::optional<uid_t> owner = std::nullopt);
 void changeOwner(const QString &path, uid_t owner, gid_t group);
+
+// Gives path an extended attribute, or skips the test where its file system
+// keeps none of that kind.
+void setAttribute(const QString &path, const char *name, const QByteArray &value);
+// Adds an entry to the ACL of path with setfacl ("u:4242:rw", "d:u:4242:rw"
+// for a directory's default ACL), or skips the test where there are none.
+void addToAcl(const QString &path, const QString &entry);
 
 // Skips the test (GTEST_SKIP) when the process is not root, telling why root
 // is needed.

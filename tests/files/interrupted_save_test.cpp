@@ -1,80 +1,42 @@
-// ombrelis-cli saving while the system is made to stall or fail at one call
-// (strace's fault injection): a link planted while the save waits is not
-// followed, a copy killed before its rename is readable by its owner alone
-// and removed by the next save, and a failure after the rename says that the
-// new file is in place.
+// ombrelis-cli saving while strace holds it after one of its calls, or makes
+// one fail: a link planted while the save waits is not followed, a save held
+// or killed anywhere leaves the old file or the new one with the old
+// attributes, concurrent saves keep them too, a copy killed before its rename
+// is removed by the next save, an exchange that cannot be undone removes
+// nothing, and a failure after the rename says that the new file is in
+// place.
 #include "files/file_kinds.h"
+#include "files/held_save.h"
+#include "support/process_run.h"
 #include "support/qt_printers.h"
 #include "support/temporary_work_dir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
-#include <QThread>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 using ::PrintTo;
 
-constexpr int GuardMilliseconds = 20000;
-// Long enough for the test to act while the save waits, even under the sanitizers.
-constexpr int StallMicroseconds = 1500000;
+constexpr int GuardMilliseconds = 30000;
 
-const QByteArray listingA("CONST\r\n   cle = 'A';\r\n  // mess1 = 'm'\r\n    _mess1 = #174;\r\n");
-
-// ombrelis-cli -k A m -o target, under strace with inject applied to calls;
-// the process id of ombrelis-cli itself is written to "cli.pid".
-class StracedSave
-{
-public:
-    StracedSave(const QString &calls, const QString &inject, const QString &target)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove("OMBRELIS_KEY");
-        // LeakSanitizer cannot work under ptrace and says so on standard
-        // error; the sanitized builds still check everything else here.
-        environment.insert("ASAN_OPTIONS", "detect_leaks=0");
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStandardPaths::findExecutable("strace"),
-                        {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + calls, "-e",
-                         "inject=" + calls + ':' + inject, "sh", "-c", "echo $$ > cli.pid; exec \"$0\" \"$@\"",
-                         OMBRELIS_CLI, "-k", "A", "m", "-o", target});
-        m_process.closeWriteChannel();
-    }
-
-    bool finish()
-    {
-        if (m_process.waitForFinished(GuardMilliseconds))
-            return true;
-        m_process.kill();
-        m_process.waitForFinished();
-        return false;
-    }
-    int status() const { return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1; }
-    QString error() { return QString::fromUtf8(m_process.readAllStandardError()); }
-
-private:
-    QProcess m_process;
-};
-
-void requireStrace()
-{
-    if (QStandardPaths::findExecutable("strace").isEmpty())
-        GTEST_SKIP() << "strace is not installed (tools/install-packages.sh test installs it)";
-}
+// The copy just synced, before it replaces the listing; the listing's name
+// just looked at, right before the rename.
+const QRegularExpression copySynced(QStringLiteral("^\\d+ fsync\\("));
+const QRegularExpression lookedAt(QStringLiteral("newfstatat\\(\\d+, \"CODE\\.DTA\""));
 
 // The temporary copies beside name: every entry but name itself.
 QStringList copiesBeside(const QString &directory, const QString &name)
@@ -93,8 +55,8 @@ pid_t deadProcess()
     return child;
 }
 
-// While the save waits before writing, another user swaps the listing for a
-// link to a file of their choosing: the rename replaces the link itself.
+// While the save waits after its check, another user swaps the listing for
+// a link to a file of their choosing: the rename replaces the link itself.
 TEST(InterruptedSave, ALinkPlantedWhileTheSaveWaitsIsNotFollowed)
 {
     requireRoot("giving a link to another user");
@@ -107,23 +69,22 @@ TEST(InterruptedSave, ALinkPlantedWhileTheSaveWaitsIsNotFollowed)
     ASSERT_EQ(::chmod("shared", 01777), 0);
     writeBytes("shared/CODE.DTA", "previous\r\n");
 
-    StracedSave save("faccessat2", QStringLiteral("delay_enter=%1").arg(StallMicroseconds),
-                     "shared/CODE.DTA");
-    QThread::msleep(StallMicroseconds / 3000);
+    HeldSave save("shared/CODE.DTA", "faccessat2");
+    ASSERT_TRUE(save.holdAfter(QRegularExpression("faccessat2\\(")));
     ASSERT_TRUE(QFile::remove("shared/CODE.DTA"));
     makeLink("../victim", "shared/CODE.DTA", OtherUser);
     ASSERT_TRUE(save.finish());
 
     EXPECT_EQ(readBytes("victim"), "victim's own\n");
     if (save.status() == 0) {
-        EXPECT_EQ(readBytes("shared/CODE.DTA"), listingA);
+        EXPECT_EQ(readBytes("shared/CODE.DTA"), listingOfA);
     }
     EXPECT_EQ(copiesBeside("shared", "CODE.DTA"), QStringList());
 }
 
-// The link whose owner was checked is the link followed: another user who
-// swaps in a link of theirs between the check and the read gains nothing.
-TEST(InterruptedSave, ALinkSwappedAfterItsOwnerWasCheckedIsNotFollowed)
+// A link is checked and read through the very entry opened: another user
+// who swaps in a link of theirs once it is opened gains nothing.
+TEST(InterruptedSave, ALinkSwappedAfterItWasOpenedIsNotFollowed)
 {
     requireRoot("giving a link to another user");
     requireStrace();
@@ -137,59 +98,89 @@ TEST(InterruptedSave, ALinkSwappedAfterItsOwnerWasCheckedIsNotFollowed)
     makeLink("../mine", "shared/CODE.DTA");
     makeLink("../victim", "shared/theirs", OtherUser);
 
-    StracedSave save("readlinkat", QStringLiteral("delay_enter=%1").arg(StallMicroseconds), "shared/CODE.DTA");
-    QThread::msleep(StallMicroseconds / 3000);
+    HeldSave save("shared/CODE.DTA", "openat");
+    ASSERT_TRUE(save.holdAfter(QRegularExpression("openat\\(\\d+, \"CODE\\.DTA\", .*O_PATH")));
     ASSERT_EQ(::renameat2(AT_FDCWD, "shared/CODE.DTA", AT_FDCWD, "shared/theirs", RENAME_EXCHANGE), 0);
     ASSERT_TRUE(save.finish());
 
     EXPECT_EQ(readBytes("victim"), "victim's own\n");
     EXPECT_EQ(save.status(), 0) << save.error().toStdString();
-    EXPECT_EQ(readBytes("mine"), listingA);
+    EXPECT_EQ(readBytes("mine"), listingOfA);
 }
 
 // What stands at the name when the copy takes its place must be what was
 // checked: a file another user created meanwhile in a sticky directory, or
-// a FIFO put in the listing's place, is left where it is and refused.
+// a FIFO put in the listing's place, is left where it is and refused. With
+// renameat2's flags, even one put there just after the name was last looked
+// at; without them (EINVAL, as on NFS), one put there before that look.
 TEST(InterruptedSave, AnEntryPutInTheTargetsPlaceAfterTheCheckIsNotReplaced)
 {
     requireRoot("giving a file to another user");
     requireStrace();
     if (IsSkipped())
         return;
-    for (const bool fifo : {false, true}) {
-        SCOPED_TRACE(fifo ? "a FIFO instead of the listing" : "another user's file where there was none");
-        TemporaryWorkDir dir;
-        ASSERT_TRUE(QDir().mkdir("shared"));
-        ASSERT_EQ(::chmod("shared", 01777), 0);
-        if (fifo)
-            writeBytes("shared/CODE.DTA", "previous\r\n");
+    for (const bool withoutFlags : {false, true}) {
+        for (const bool fifo : {false, true}) {
+            SCOPED_TRACE(fifo ? "a FIFO instead of the listing" : "another user's file where there was none");
+            SCOPED_TRACE(withoutFlags ? "without renameat2's flags" : "with renameat2's flags");
+            TemporaryWorkDir dir;
+            ASSERT_TRUE(QDir().mkdir("shared"));
+            ASSERT_EQ(::chmod("shared", 01777), 0);
+            if (fifo)
+                writeBytes("shared/CODE.DTA", "previous\r\n");
 
-        StracedSave save("fsync", QStringLiteral("delay_enter=%1:when=1").arg(StallMicroseconds), "shared/CODE.DTA");
-        QThread::msleep(StallMicroseconds / 3000);
-        if (fifo) {
-            ASSERT_TRUE(QFile::remove("shared/CODE.DTA"));
-            makeFifo("shared/CODE.DTA");
-        } else {
-            writeBytes("shared/CODE.DTA", "theirs\n");
-            changeOwner("shared/CODE.DTA", OtherUser, ThirdUser);
-        }
-        ASSERT_TRUE(save.finish());
+            HeldSave save("shared/CODE.DTA", withoutFlags ? "fsync" : "newfstatat",
+                          withoutFlags ? QStringList{"renameat2:error=EINVAL"} : QStringList());
+            ASSERT_TRUE(save.holdAfter(withoutFlags ? copySynced : lookedAt));
+            if (fifo) {
+                ASSERT_TRUE(QFile::remove("shared/CODE.DTA"));
+                makeFifo("shared/CODE.DTA");
+            } else {
+                writeBytes("shared/CODE.DTA", "theirs\n");
+                changeOwner("shared/CODE.DTA", OtherUser, ThirdUser);
+            }
+            ASSERT_TRUE(save.finish());
 
-        EXPECT_EQ(save.status(), 1);
-        EXPECT_EQ(save.error(), "ombrelis-cli: Accès au fichier refusé\n");
-        const TreeState tree = treeState("shared");
-        ASSERT_EQ(tree.size(), 1u) << "a copy is left";
-        EXPECT_EQ(tree.begin()->second.kind, fifo ? 'p' : '-');
-        if (!fifo) {
-            EXPECT_EQ(tree.begin()->second.data, "theirs\n");
+            EXPECT_EQ(save.status(), 1);
+            EXPECT_EQ(save.error(), "ombrelis-cli: Accès au fichier refusé\n");
+            const TreeState tree = treeState("shared");
+            ASSERT_EQ(tree.size(), 1u) << "a copy is left";
+            EXPECT_EQ(tree.begin()->second.kind, fifo ? 'p' : '-');
+            if (!fifo) {
+                EXPECT_EQ(tree.begin()->second.data, "theirs\n");
+            }
         }
     }
 }
 
-// Killed while its copy waits to replace the listing, a save leaves the copy
-// readable by its owner alone; the next save removes it, and keeps the copy
-// of a save that is still running.
-TEST(InterruptedSave, ACopyLeftByAKilledSaveIsPrivateAndRemovedByTheNextSave)
+// Without renameat2's flags the save still replaces the listing, keeping
+// what it was.
+TEST(InterruptedSave, WithoutRenameFlagsTheListingIsReplacedAndKeepsItsAttributes)
+{
+    requireStrace();
+    if (IsSkipped())
+        return;
+    TemporaryWorkDir dir;
+    writeBytes("CODE.DTA", "previous\r\n");
+    ASSERT_EQ(::chmod("CODE.DTA", 0640), 0);
+    setAttribute("CODE.DTA", "user.origin", "ombrelis");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    TreeState expected = treeState(dir.path());
+
+    HeldSave save("CODE.DTA", "", {"renameat2:error=EINVAL"});
+    ASSERT_TRUE(save.finish());
+
+    EXPECT_EQ(save.status(), 0) << save.error().toStdString();
+    expected["CODE.DTA"].data = listingOfA;
+    EXPECT_EQ(treeState(dir.path()), expected);
+}
+
+// The copy is readable by its owner alone while it is written, and has the
+// listing's mode once it waits to replace it. Killed there, a save leaves
+// it; the next save removes it, and keeps the copy of a save that is still
+// running.
+TEST(InterruptedSave, ACopyIsPrivateWhileWrittenAndOneLeftByAKilledSaveIsRemovedByTheNextSave)
 {
     requireStrace();
     if (IsSkipped())
@@ -198,22 +189,21 @@ TEST(InterruptedSave, ACopyLeftByAKilledSaveIsPrivateAndRemovedByTheNextSave)
     writeBytes("CODE.DTA", "previous\r\n");
     ASSERT_EQ(::chmod("CODE.DTA", 0644), 0);
 
-    StracedSave save("rename,renameat,renameat2", QStringLiteral("delay_enter=%1").arg(StallMicroseconds), "CODE.DTA");
-    QThread::msleep(StallMicroseconds / 3000);
+    HeldSave save("CODE.DTA", "write,fsync");
+    ASSERT_TRUE(save.holdAfter(QRegularExpression("write\\(\\d+, \"CONST")));
     const QStringList copies = copiesBeside(dir.path(), "CODE.DTA");
-    ASSERT_EQ(copies.size(), 2) << copies.join(' ').toStdString(); // cli.pid and the copy
-    const QString copy = copies.filter(".CODE.DTA.ombrelis-").value(0);
-    ASSERT_FALSE(copy.isEmpty()) << copies.join(' ').toStdString();
-    struct stat status;
-    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0600u);
-    EXPECT_EQ(readBytes(copy), listingA);
+    ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+    const QString copy = copies.value(0);
+    ASSERT_TRUE(copy.startsWith(".CODE.DTA.ombrelis-")) << copy.toStdString();
+    EXPECT_EQ(treeState(dir.path())[copy].mode, 0600u);
+    ASSERT_TRUE(save.holdAfter(copySynced));
+    EXPECT_EQ(treeState(dir.path())[copy].mode, 0644u);
+    EXPECT_EQ(readBytes(copy), listingOfA);
 
-    ASSERT_EQ(::kill(pid_t(readBytes("cli.pid").trimmed().toInt()), SIGKILL), 0);
+    save.kill();
     save.finish();
     EXPECT_EQ(readBytes("CODE.DTA"), "previous\r\n");
     ASSERT_TRUE(QFile::exists(copy));
-    ASSERT_TRUE(QFile::remove("cli.pid"));
 
     // Other saves of the same name, still running: this very process, and
     // one of another PID namespace, whose number means nothing here but
@@ -228,11 +218,9 @@ TEST(InterruptedSave, ACopyLeftByAKilledSaveIsPrivateAndRemovedByTheNextSave)
     QFile locked(elsewhere);
     ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
     ASSERT_EQ(::flock(locked.handle(), LOCK_EX), 0);
-    QProcess next;
-    next.start(OMBRELIS_CLI, {"-k", "A", "m"});
-    ASSERT_TRUE(next.waitForFinished(GuardMilliseconds));
-    EXPECT_EQ(next.exitCode(), 0);
-    EXPECT_EQ(readBytes("CODE.DTA"), listingA);
+    const ProcessRun next = runCli({"-k", "A", "m"});
+    EXPECT_EQ(next.status, 0);
+    EXPECT_EQ(readBytes("CODE.DTA"), listingOfA);
     QStringList left = copiesBeside(dir.path(), "CODE.DTA");
     left.sort();
     QStringList kept{running, elsewhere, ".CODE.DTA.other"};
@@ -249,12 +237,157 @@ TEST(InterruptedSave, AFailureAfterTheRenameSaysTheNewFileIsInPlace)
         return;
     TemporaryWorkDir dir;
     writeBytes("CODE.DTA", "previous\r\n");
-    StracedSave save("fsync", "error=EIO:when=2", "CODE.DTA");
+    HeldSave save("CODE.DTA", "", {"fsync:error=EIO:when=2"});
     ASSERT_TRUE(save.finish());
     EXPECT_EQ(save.status(), 1);
     EXPECT_EQ(save.error(), "ombrelis-cli: CODE.DTA est remplacé, mais son enregistrement sur le disque n'est pas "
                             "confirmé : Erreur E/S 5\n");
-    EXPECT_EQ(readBytes("CODE.DTA"), listingA);
+    EXPECT_EQ(readBytes("CODE.DTA"), listingOfA);
+}
+
+// Another file took the listing's place just after the save last looked at
+// it, and putting
+// it back after the exchange fails: it keeps the copy's name, which the
+// failure gives, and nothing is removed.
+TEST(InterruptedSave, AnExchangeThatCannotBeUndoneRemovesNothingAndSaysWhereTheFileIs)
+{
+    requireStrace();
+    if (IsSkipped())
+        return;
+    TemporaryWorkDir dir;
+    writeBytes("CODE.DTA", "previous\r\n");
+
+    HeldSave save("CODE.DTA", "newfstatat", {"renameat2:error=EIO:when=2"});
+    ASSERT_TRUE(save.holdAfter(lookedAt));
+    ASSERT_TRUE(QFile::remove("CODE.DTA"));
+    writeBytes("CODE.DTA", "another\r\n");
+    ASSERT_TRUE(save.finish());
+
+    EXPECT_EQ(save.status(), 1);
+    const QRegularExpressionMatch failure =
+        QRegularExpression("^ombrelis-cli: CODE\\.DTA a changé pendant l'enregistrement, et le fichier venu à sa "
+                           "place n'a pu y être remis : il porte le nom (\\.CODE\\.DTA\\.ombrelis-[0-9]+-\\w{6}) : "
+                           "Erreur E/S 5\n$")
+            .match(save.error());
+    ASSERT_TRUE(failure.hasMatch()) << save.error().toStdString();
+    const TreeState tree = treeState(dir.path());
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_EQ(tree.at(failure.captured(1)).data, "another\r\n");
+    EXPECT_EQ(tree.at("CODE.DTA").data, listingOfA);
+}
+
+// CODE.DTA of another user, with an attribute and an ACL, that root saves.
+void foreignListing()
+{
+    writeBytes("CODE.DTA", "previous\r\n");
+    ASSERT_EQ(::chmod("CODE.DTA", 0644), 0);
+    setAttribute("CODE.DTA", "user.origin", "ombrelis");
+    addToAcl("CODE.DTA", "u:4343:rw");
+    changeOwner("CODE.DTA", OtherUser, ThirdUser);
+}
+
+// What CODE.DTA must be at any instant: the file as before, or the new
+// listing with the same attributes.
+void expectOldOrNew(const FileState &before)
+{
+    FileState now = treeState(".").at("CODE.DTA");
+    if (now.data == listingOfA)
+        now.data = before.data;
+    EXPECT_EQ(now, before);
+}
+
+// A save held between its check and its rename while another runs whole:
+// the listing never shows another owner or mode, and the held save, finding
+// another file than the one it checked, starts again with that one's.
+TEST(InterruptedSave, ASaveHeldWhileAnotherRunsKeepsTheOwnerAndMode)
+{
+    requireRoot("giving a file to another user");
+    requireStrace();
+    if (IsSkipped())
+        return;
+    TemporaryWorkDir dir;
+    foreignListing();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const FileState before = treeState(".").at("CODE.DTA");
+
+    HeldSave held("CODE.DTA", "fsync");
+    ASSERT_TRUE(held.holdAfter(copySynced));
+    const ProcessRun other = runCli({"-k", "A", "m"});
+    EXPECT_EQ(other.status, 0) << other.err.toStdString();
+    expectOldOrNew(before);
+    while (held.holdAfter(anyCall))
+        expectOldOrNew(before);
+
+    EXPECT_EQ(held.status(), 0) << held.error().toStdString();
+    EXPECT_EQ(copiesBeside(dir.path(), "CODE.DTA"), QStringList());
+    expectOldOrNew(before);
+}
+
+// Killed after any of its calls from its copy's first write on, a save
+// leaves the old file or the new one, with the old attributes; the next save
+// removes what it left.
+TEST(InterruptedSave, AKillAnywhereLeavesTheOldFileOrTheNewOneWithTheOldAttributes)
+{
+    requireRoot("giving a file to another user");
+    requireStrace();
+    if (IsSkipped())
+        return;
+    TemporaryWorkDir dir;
+    foreignListing();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const FileState before = treeState(".").at("CODE.DTA");
+
+    // A look changes nothing: a kill after one is a kill after the call before.
+    const QString calls = "write,fsetxattr,fremovexattr,fchown,fchmod,fsync,renameat2,unlinkat";
+    bool killedBeforeTheEnd = true;
+    for (int point = 1; killedBeforeTheEnd; ++point) {
+        SCOPED_TRACE(point);
+        HeldSave save("CODE.DTA", calls);
+        ASSERT_TRUE(save.holdAfter(QRegularExpression("write\\(\\d+, \"CONST")));
+        for (int call = 1; call < point && killedBeforeTheEnd; ++call)
+            killedBeforeTheEnd = save.holdAfter(anyCall);
+        SCOPED_TRACE(save.heldCall().toStdString());
+        save.kill();
+        save.finish();
+        expectOldOrNew(before);
+
+        const ProcessRun next = runCli({"-k", "A", "m"});
+        EXPECT_EQ(next.status, 0) << next.err.toStdString();
+        EXPECT_EQ(copiesBeside(dir.path(), "CODE.DTA"), QStringList());
+        expectOldOrNew(before);
+    }
+}
+
+// Twelve saves at once, round after round: each ends, and the listing keeps
+// its owner, mode and attributes.
+TEST(InterruptedSave, ConcurrentSavesKeepTheOwnerAndMode)
+{
+    requireRoot("giving a file to another user");
+    if (IsSkipped())
+        return;
+    TemporaryWorkDir dir;
+    foreignListing();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const FileState before = treeState(".").at("CODE.DTA");
+
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<QProcess>> saves;
+        for (int i = 0; i < 12; ++i) {
+            saves.push_back(std::make_unique<QProcess>());
+            saves.back()->start(OMBRELIS_CLI, {"-k", "A", "m"});
+        }
+        for (const auto &save : saves) {
+            ASSERT_TRUE(save->waitForFinished(GuardMilliseconds));
+            EXPECT_EQ(save->exitCode(), 0) << save->readAllStandardError().constData();
+        }
+        expectOldOrNew(before);
+        EXPECT_EQ(readBytes("CODE.DTA"), listingOfA);
+        EXPECT_EQ(copiesBeside(dir.path(), "CODE.DTA"), QStringList());
+    }
 }
 
 } // namespace

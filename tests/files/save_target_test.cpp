@@ -281,7 +281,7 @@ TreeState afterSave(TreeState tree, const QString &written, const QByteArray &by
 {
     const auto existing = tree.find(written);
     FileState file = existing != tree.end() ? existing->second
-                                            : FileState{'-', 0666 & ~currentUmask(), ::geteuid(), ::getegid(), 0, {}};
+                                            : FileState{'-', 0666 & ~currentUmask(), ::geteuid(), ::getegid(), 0, {}, {}};
     file.data = bytes;
     tree[written] = file;
     return tree;
