@@ -28,4 +28,17 @@ QStringList reloadDisplay(const QByteArray &listing, std::optional<TextEncoding>
     return listingLines(listing, encoding.value_or(likelyEncoding(listing))) << QString();
 }
 
+QStringList displayBeforeZero(QStringList display)
+{
+    for (qsizetype i = 0; i < display.size(); ++i) {
+        const qsizetype zero = display[i].indexOf(QChar(0));
+        if (zero >= 0) {
+            display[i].truncate(zero);
+            display.resize(display[i].isEmpty() ? i : i + 1);
+            return display << QString();
+        }
+    }
+    return display;
+}
+
 } // namespace ombrelis

@@ -18,4 +18,10 @@ QStringList saveAndShow(const ListingInput &input, bool ajouteDecrypte, const QS
 // line.
 QStringList reloadDisplay(const QByteArray &listing, std::optional<TextEncoding> encoding);
 
+// What the window's display holds of a display's lines: the text before the
+// first zero character, where its text ends, as the display of a listing
+// that stopped there: the lines before it, the text before it on its line
+// unless none, and the empty line that ends a listing's display.
+QStringList displayBeforeZero(QStringList display);
+
 } // namespace ombrelis

@@ -5,6 +5,7 @@
 #include "support/qt_printers.h"
 #include "support/slot_listing.h"
 #include "support/temporary_work_dir.h"
+#include "support/test_names.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@ using ombrelis::MessageSlots;
 using ombrelis::ProgramStrings;
 
 namespace {
+
+using ::PrintTo;
 
 QStringList saveAndShow(const TemporaryWorkDir &dir, const QString &cle, const MessageSlots &messages,
                         bool ajouteDecrypte, ProgramStrings strings = ProgramStrings::Windows1252)
@@ -67,6 +70,37 @@ TEST(DisplayContent, ShowsTheDecoderOfTheListingsStrings)
                                             "    _mess1 : array[0..1] of Byte = (162, 163);"}));
     EXPECT_EQ(shown.mid(5), ombrelis::DecoderLines(ombrelis::ProgramStrings::Unicode));
 }
+
+struct ZeroCase
+{
+    const char *what;
+    QStringList display;
+    QStringList shown;
+};
+
+class DisplayBeforeZeroTable : public testing::TestWithParam<ZeroCase>
+{
+};
+
+// A zero byte ends the text the window's display holds; the empty line still
+// ends the display, as it ends any listing's.
+TEST_P(DisplayBeforeZeroTable, EndsAtTheFirstZeroWithTheEmptyLine)
+{
+    EXPECT_EQ(ombrelis::displayBeforeZero(GetParam().display), GetParam().shown);
+}
+
+const QString Zero(1, QChar(0));
+
+INSTANTIATE_TEST_SUITE_P(
+    DisplayBeforeZero, DisplayBeforeZeroTable,
+    testing::Values(ZeroCase{"none", golden::display + QStringList{"END;"}, golden::display + QStringList{"END;"}},
+                    ZeroCase{"within a line", {"CONST", "  // mess1 = 'a" + Zero + "b'", "    _mess1 = 'x';", ""},
+                             {"CONST", "  // mess1 = 'a", ""}},
+                    ZeroCase{"at a line's start", {"CONST", Zero + "  // mess1", ""}, {"CONST", ""}},
+                    ZeroCase{"first of all", {Zero + "CONST", ""}, {""}},
+                    ZeroCase{"in the last line", {"CONST", "   cle = 'A';" + Zero}, {"CONST", "   cle = 'A';", ""}},
+                    ZeroCase{"the first of two", {"a" + Zero + "b", "c" + Zero, ""}, {"a", ""}}),
+    NameFromWhat());
 
 // A unit declares decode() in its interface with the very heading its
 // implementation repeats: the compiler refuses any difference.
