@@ -277,68 +277,70 @@ TEST(InterruptedSave, AnExchangeThatCannotBeUndoneRemovesNothingAndSaysWhereTheF
 }
 
 // CODE.DTA of another user, with an attribute and an ACL, that root saves.
-void foreignListing()
+class ForeignListing : public testing::Test
 {
-    writeBytes("CODE.DTA", "previous\r\n");
-    ASSERT_EQ(::chmod("CODE.DTA", 0644), 0);
-    setAttribute("CODE.DTA", "user.origin", "ombrelis");
-    addToAcl("CODE.DTA", "u:4343:rw");
-    changeOwner("CODE.DTA", OtherUser, ThirdUser);
-}
+protected:
+    void SetUp() override
+    {
+        requireRoot("giving a file to another user");
+        if (IsSkipped())
+            return;
+        m_dir = std::make_unique<TemporaryWorkDir>();
+        writeBytes("CODE.DTA", "previous\r\n");
+        ASSERT_EQ(::chmod("CODE.DTA", 0644), 0);
+        setAttribute("CODE.DTA", "user.origin", "ombrelis");
+        addToAcl("CODE.DTA", "u:4343:rw");
+        changeOwner("CODE.DTA", OtherUser, ThirdUser);
+        if (!IsSkipped() && !HasFatalFailure())
+            m_before = treeState(".").at("CODE.DTA");
+    }
 
-// What CODE.DTA must be at any instant: the file as before, or the new
-// listing with the same attributes.
-void expectOldOrNew(const FileState &before)
-{
-    FileState now = treeState(".").at("CODE.DTA");
-    if (now.data == listingOfA)
-        now.data = before.data;
-    EXPECT_EQ(now, before);
-}
+    // What CODE.DTA must be at any instant: the file as before, or the new
+    // listing with the same attributes; and nothing beside it.
+    void expectOldOrNew(bool alone = false) const
+    {
+        FileState now = treeState(".").at("CODE.DTA");
+        if (now.data == listingOfA)
+            now.data = m_before.data;
+        EXPECT_EQ(now, m_before);
+        if (alone) {
+            EXPECT_EQ(copiesBeside(m_dir->path(), "CODE.DTA"), QStringList());
+        }
+    }
+
+private:
+    std::unique_ptr<TemporaryWorkDir> m_dir;
+    FileState m_before;
+};
 
 // A save held between its check and its rename while another runs whole:
 // the listing never shows another owner or mode, and the held save, finding
-// another file than the one it checked, starts again with that one's.
-TEST(InterruptedSave, ASaveHeldWhileAnotherRunsKeepsTheOwnerAndMode)
+// another file than the one it checked, checks it again.
+TEST_F(ForeignListing, ASaveHeldWhileAnotherRunsKeepsTheOwnerAndMode)
 {
-    requireRoot("giving a file to another user");
     requireStrace();
     if (IsSkipped())
         return;
-    TemporaryWorkDir dir;
-    foreignListing();
-    if (IsSkipped() || HasFatalFailure())
-        return;
-    const FileState before = treeState(".").at("CODE.DTA");
-
     HeldSave held("CODE.DTA", "fsync");
     ASSERT_TRUE(held.holdAfter(copySynced));
     const ProcessRun other = runCli({"-k", "A", "m"});
     EXPECT_EQ(other.status, 0) << other.err.toStdString();
-    expectOldOrNew(before);
+    expectOldOrNew();
     while (held.holdAfter(anyCall))
-        expectOldOrNew(before);
+        expectOldOrNew();
 
     EXPECT_EQ(held.status(), 0) << held.error().toStdString();
-    EXPECT_EQ(copiesBeside(dir.path(), "CODE.DTA"), QStringList());
-    expectOldOrNew(before);
+    expectOldOrNew(true);
 }
 
 // Killed after any of its calls from its copy's first write on, a save
 // leaves the old file or the new one, with the old attributes; the next save
 // removes what it left.
-TEST(InterruptedSave, AKillAnywhereLeavesTheOldFileOrTheNewOneWithTheOldAttributes)
+TEST_F(ForeignListing, AKillAnywhereLeavesTheOldFileOrTheNewOneWithTheOldAttributes)
 {
-    requireRoot("giving a file to another user");
     requireStrace();
     if (IsSkipped())
         return;
-    TemporaryWorkDir dir;
-    foreignListing();
-    if (IsSkipped() || HasFatalFailure())
-        return;
-    const FileState before = treeState(".").at("CODE.DTA");
-
     // A look changes nothing: a kill after one is a kill after the call before.
     const QString calls = "write,fsetxattr,fremovexattr,fchown,fchmod,fsync,renameat2,unlinkat";
     bool killedBeforeTheEnd = true;
@@ -351,28 +353,18 @@ TEST(InterruptedSave, AKillAnywhereLeavesTheOldFileOrTheNewOneWithTheOldAttribut
         SCOPED_TRACE(save.heldCall().toStdString());
         save.kill();
         save.finish();
-        expectOldOrNew(before);
+        expectOldOrNew();
 
         const ProcessRun next = runCli({"-k", "A", "m"});
         EXPECT_EQ(next.status, 0) << next.err.toStdString();
-        EXPECT_EQ(copiesBeside(dir.path(), "CODE.DTA"), QStringList());
-        expectOldOrNew(before);
+        expectOldOrNew(true);
     }
 }
 
 // Twelve saves at once, round after round: each ends, and the listing keeps
 // its owner, mode and attributes.
-TEST(InterruptedSave, ConcurrentSavesKeepTheOwnerAndMode)
+TEST_F(ForeignListing, ConcurrentSavesKeepTheOwnerAndMode)
 {
-    requireRoot("giving a file to another user");
-    if (IsSkipped())
-        return;
-    TemporaryWorkDir dir;
-    foreignListing();
-    if (IsSkipped() || HasFatalFailure())
-        return;
-    const FileState before = treeState(".").at("CODE.DTA");
-
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
         std::vector<std::unique_ptr<QProcess>> saves;
@@ -384,9 +376,8 @@ TEST(InterruptedSave, ConcurrentSavesKeepTheOwnerAndMode)
             ASSERT_TRUE(save->waitForFinished(GuardMilliseconds));
             EXPECT_EQ(save->exitCode(), 0) << save->readAllStandardError().constData();
         }
-        expectOldOrNew(before);
         EXPECT_EQ(readBytes("CODE.DTA"), listingOfA);
-        EXPECT_EQ(copiesBeside(dir.path(), "CODE.DTA"), QStringList());
+        expectOldOrNew(true);
     }
 }
 
