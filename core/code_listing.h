@@ -31,7 +31,7 @@ struct ListingInput
 // The bytes of a code listing: "CONST", the key, then for every entry its
 // comment line and its enciphered constant, each line ended by CR LF. For
 // 8-bit strings the key and the constants are string constants; for 16-bit
-// strings they are byte arrays, wrapped to stay within 100 columns.
+// strings they are byte arrays, wrapped to stay within MaxDeclarationColumns.
 // Inputs must already have been checked by the caller.
 QByteArray codeListing(const ListingInput &input);
 

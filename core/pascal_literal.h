@@ -17,8 +17,11 @@ bool isPlainAsciiByte(quint8 byte);
 // Example: "ab\rcd" gives 'ab'#13'cd'.
 QByteArray pascalStringLiteral(const QByteArray &bytes);
 
-// Lines of byte-array declarations stay within this many columns.
-constexpr qsizetype MaxDeclarationColumns = 100;
+// Lines of byte-array declarations stay within this many columns, so that
+// the window's display shows each on one line at its design size: it shows
+// 72 under Qt's Fusion style, one less under the Windows style's wider
+// scroll bar.
+constexpr qsizetype MaxDeclarationColumns = 71;
 
 // Declares a typed constant that holds bytes: "head : array[0..n] of
 // Byte = (v0, v1, …);", with head the indented name. Values go on as many

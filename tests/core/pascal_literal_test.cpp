@@ -73,4 +73,26 @@ TEST(PascalLiteral, EveryByteStringReadsBackThroughItsConstant)
     EXPECT_EQ(ombrelis::parsePascalString(literal), every);
 }
 
+// The window's display shows MaxDeclarationColumns on a line: a byte array
+// wider than that would wrap there a second time.
+TEST(PascalByteArray, EveryLineStaysWithinTheColumnsTheDisplayShows)
+{
+    QByteArray mixed;
+    for (int b = 0; b < 254; ++b)
+        mixed += char(b * 97);
+    for (const QByteArray &bytes : {QByteArray(254, '\xff'), QByteArray(254, '\x07'), mixed}) {
+        const QByteArray declaration = ombrelis::pascalByteArrayDeclaration("    _mess5", bytes, "\r\n");
+        QByteArrayList values;
+        for (const QByteArray &line : declaration.split('\n')) {
+            const QByteArray text = line.chopped(line.endsWith('\r') ? 1 : 0);
+            EXPECT_LE(text.size(), ombrelis::MaxDeclarationColumns) << text.constData();
+            values += text.mid(text.indexOf('(') + 1).replace(");", "").split(',');
+        }
+        values.removeAll("");
+        ASSERT_EQ(values.size(), bytes.size());
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            EXPECT_EQ(values[i].trimmed().toInt(), quint8(bytes[i])) << i;
+    }
+}
+
 } // namespace
