@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <utility>
+
 FormPlacement::FormPlacement(QWidget *form, const QString &iniFileName)
     : QObject(form)
     , m_form(form)
@@ -25,10 +27,16 @@ FormPlacement::FormPlacement(QWidget *form, const QString &iniFileName)
     });
 }
 
+// Show comes before the window is on the screen, ShowToParent once it is: a
+// box shown sooner would stand in the screen's corner, with nothing under it.
 bool FormPlacement::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_form && event->type() == QEvent::Show && !m_restored)
+    if (watched != m_form)
+        return false;
+    if (event->type() == QEvent::Show && !m_restored)
         restore();
+    if (event->type() == QEvent::ShowToParent && !m_restoreFailure.isNull())
+        showFailure(std::exchange(m_restoreFailure, QString()), m_form);
     return false;
 }
 
@@ -56,7 +64,7 @@ void FormPlacement::restore()
         place = restoredPlace(ini, screenContext(), m_form->geometry());
         emit restoring(ini);
     } catch (const ombrelis::Failure &error) {
-        showFailure(error.message(), m_form);
+        m_restoreFailure = error.message();
     }
     if (place.normal)
         m_form->setGeometry(*place.normal);

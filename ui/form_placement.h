@@ -12,7 +12,8 @@ class QWidget;
 // restores them, or centres the window on its screen when the file holds no
 // place for it; it saves them when the window closes, or when the
 // application ends with the window still open. Failures are shown in an
-// error box over the window, and the window goes on.
+// error box over the window, and the window goes on: one met while restoring
+// once the window is shown in its place.
 class FormPlacement : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ private:
 
     QWidget *m_form;
     QString m_iniFileName;
+    QString m_restoreFailure;
     bool m_restored = false;
     bool m_saved = false;
 };

@@ -18,6 +18,6 @@ void ErrorBoxWatcher::closeOpenBox()
         return;
     const QWidget *parent = box->parentWidget();
     m_boxes << Box{box->windowTitle(), box->text(), box->isModal(), int(box->buttons().size()),
-                   parent ? parent->objectName() : QString()};
+                   parent ? parent->objectName() : QString(), box->geometry()};
     box->button(QMessageBox::Ok)->click();
 }

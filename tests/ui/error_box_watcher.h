@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 
@@ -18,7 +19,7 @@ public:
         bool modal = false;
         int buttons = 0;
         QString parent; // the object name of the window it stands over
-
+        QRect geometry; // where it stood on the screen
     };
     QList<Box> boxes() const { return m_boxes; }
 

@@ -321,8 +321,13 @@ private slots:
             // The box is shown and closed before show() returns: nothing waited on the file.
             form.show();
             QCOMPARE(watcher.boxes().size(), error.isEmpty() ? 0 : 1);
-            if (!error.isEmpty())
+            if (!error.isEmpty()) {
                 QCOMPARE(watcher.boxes().first().text, error.arg(path));
+                // Over the window, shown in its place, not where it stood before.
+                QCOMPARE(watcher.boxes().first().parent, QStringLiteral("CodeForm"));
+                const QPoint offCentre = watcher.boxes().first().geometry.center() - form.geometry().center();
+                QVERIFY2(offCentre.manhattanLength() <= 1, qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
+            }
             QVERIFY(form.isVisible());
             QVERIFY(form.close());
         }
