@@ -290,15 +290,17 @@ void TCodeForm::clearDisplay()
     ui->Button1->setEnabled(false);
 }
 
-// A line as long as a whole listing would freeze the display while it lays
-// it out (its time grows with the square of the line's length); no listing
-// has lines a tenth as long.
+// The display holds text up to a zero character, as the window's design has
+// it. A line as long as a whole listing would freeze the display while it
+// lays it out (its time grows with the square of the line's length); no
+// listing has lines a tenth as long.
 void TCodeForm::showDisplay(const QStringList &lines)
 {
     constexpr qsizetype DisplayLineCapacity = 4096;
-    const bool fits = std::all_of(lines.cbegin(), lines.cend(),
+    const QStringList shown = ombrelis::displayBeforeZero(lines);
+    const bool fits = std::all_of(shown.cbegin(), shown.cend(),
                                   [](const QString &line) { return line.size() <= DisplayLineCapacity; });
     if (!fits)
         throw ombrelis::Failure(ombrelis::Failure::Kind::TooLarge, MemoTooSmall);
-    ui->Memo1->setPlainText(lines.join(u'\n'));
+    ui->Memo1->setPlainText(shown.join(u'\n'));
 }

@@ -1,5 +1,8 @@
 #include "ui/ombrelis_application.h"
 
+#include "ui/choice_accessible.h"
+
+#include <QAccessible>
 #include <QFont>
 
 OmbrelisApplication::OmbrelisApplication(int &argc, char **argv)
@@ -11,4 +14,6 @@ OmbrelisApplication::OmbrelisApplication(int &argc, char **argv)
     font.setPixelSize(13);
     setFont(font);
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"));
+    // Before any widget too: an interface is made once per control, and kept.
+    QAccessible::installFactory(choiceAccessible);
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Drives the real ombrelis as a person would, on a private X server: types a
-# key and messages, presses Enter, copies with Alt+C, closes with Alt+F, and
-# checks the listing, the clipboard and the window's place on the next start.
+# key and messages, presses Enter, scrolls over the choice of strings without
+# giving it the focus, copies with Alt+C, closes with Alt+F, and checks the
+# listing, the clipboard, the choice kept and the window's place on the next
+# start.
 # Usage: window_end_to_end.sh OMBRELIS OMBRELIS_CLI
 set -euo pipefail
 ombrelis="$1"
@@ -30,6 +32,9 @@ wait_for '[ -s CODE.DTA ]' "Enter did not save the listing"
 (cd "$work/expected" && "$cli" --key "$key" "$message1" "" "$message3" >display.txt)
 cmp CODE.DTA "$work/expected/CODE.DTA" || { iconv -f cp1252 -t utf-8 CODE.DTA; fail "CODE.DTA differs from the listing of the same input"; }
 
+# The wheel over the choice, unfocused, must leave it and the listing shown:
+# Copier would be disabled, and the clipboard stay empty.
+xdotool mousemove --window "$window" 290 388 click 5 click 5 click 4 mousemove --window "$window" 100 99
 xdotool key alt+c
 wait_for '[ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]' "Alt+C put nothing on the clipboard"
 diff <(xclip -o -selection clipboard; echo) "$work/expected/display.txt" \
@@ -43,6 +48,7 @@ close_window
 settings="$XDG_CONFIG_HOME/$(basename "$ombrelis").INI"
 [ -f "$settings" ] || fail "no settings file was written at $settings"
 grep -qx 'NormPos=100,120,800,570' "$settings" || { cat "$settings"; fail "the settings file holds another place"; }
+grep -qx 'Encoding=windows-1252' "$settings" || { cat "$settings"; fail "the wheel changed the choice of strings"; }
 
 start_window "$ombrelis"
 geometry="$(xdotool getwindowgeometry "$window")"

@@ -6,16 +6,25 @@
 
 #include "core/code_file.h"
 #include "core/decoder_text.h"
+#include "core/pascal_literal.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QMimeData>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QWheelEvent>
 
 Q_DECLARE_METATYPE(ombrelis::ProgramStrings)
 
@@ -44,19 +53,54 @@ QStringList displayLines(const ShownForm &shown)
     return shown.display()->toPlainText().split(u'\n');
 }
 
-// The text a control shows, or for a field the text of its label, or else
-// of its hint.
+// The label of a field, if it has one.
+const QLabel *labelOf(const QWidget *control)
+{
+    for (const QLabel *label : control->parentWidget()->findChildren<QLabel *>()) {
+        if (label->buddy() == control)
+            return label;
+    }
+    return nullptr;
+}
+
+// The text a control shows, or for a field the words of its label (its final
+// colon only lays the row out), or else the text of its hint.
 QString visibleText(const QWidget *control)
 {
     if (const auto *button = qobject_cast<const QAbstractButton *>(control))
         return QString(button->text()).remove(u'&'); // a mnemonic's mark is not shown
     if (const auto *label = qobject_cast<const QLabel *>(control))
         return QString(label->text()).remove(u'&');
-    for (const QLabel *label : control->parentWidget()->findChildren<QLabel *>()) {
-        if (label->buddy() == control)
-            return QString(label->text()).remove(u'&');
+    if (const QLabel *label = labelOf(control)) {
+        QString words = QString(label->text()).remove(u'&');
+        if (words.endsWith(u':'))
+            words.chop(1);
+        return words.trimmed();
     }
     return control->toolTip();
+}
+
+// A turn of the wheel over a control, as the window system delivers it.
+void turnWheel(QWidget *control, int degrees)
+{
+    const QPointF centre = QRectF(control->rect()).center();
+    QWheelEvent wheel(centre, control->mapToGlobal(centre), QPoint(), QPoint(0, degrees * 8), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::sendEvent(control, &wheel);
+}
+
+// Every accessible object under root that says it has the focus, and every
+// one that says it shows.
+void collectStates(QAccessibleInterface *root, QList<QAccessibleInterface *> &focused,
+                   QList<QAccessibleInterface *> &showing)
+{
+    if (root->state().focused)
+        focused << root;
+    if (!root->state().invisible)
+        showing << root;
+    for (int i = 0; i < root->childCount(); ++i)
+        collectStates(root->child(i), focused, showing);
 }
 
 } // namespace
@@ -482,8 +526,8 @@ private slots:
         QTest::newRow("Label2") << "Label2" << QRect(527, 112, 41, 16);
         QTest::newRow("BitBtn2") << "BitBtn2" << QRect(522, 131, 73, 33);
         // The row of its own along the bottom.
-        QTest::newRow("Label3") << "Label3" << QRect(8, 381, 104, 16);
-        QTest::newRow("ComboBox1") << "ComboBox1" << QRect(112, 377, 340, 23);
+        QTest::newRow("Label3") << "Label3" << QRect(8, 381, 106, 16);
+        QTest::newRow("ComboBox1") << "ComboBox1" << QRect(120, 377, 474, 23);
     }
 
     void controlsStandAtTheirDesignPlaces()
@@ -505,8 +549,8 @@ private slots:
         QCOMPARE(shown.button("BitBtn1")->geometry(), QRect(622, 3, 73, 33));
         QCOMPARE(shown.control<QLabel>("Label2")->geometry(), QRect(627, 112, 41, 16));
         QCOMPARE(shown.edit("ECle")->geometry(), QRect(216, 4, 198, 23));
-        QCOMPARE(shown.control<QComboBox>("ComboBox1")->geometry(), QRect(112, 427, 340, 23));
-        QCOMPARE(shown.control<QLabel>("Label3")->geometry(), QRect(8, 431, 104, 16));
+        QCOMPARE(shown.control<QComboBox>("ComboBox1")->geometry(), QRect(120, 427, 474, 23));
+        QCOMPARE(shown.control<QLabel>("Label3")->geometry(), QRect(8, 431, 106, 16));
     }
 
     void tabFollowsTheDesignedOrder()
@@ -571,17 +615,158 @@ private slots:
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(accessible);
         QVERIFY(!visibleText(widget).isEmpty());
-        if (qobject_cast<QComboBox *>(widget)) {
-            // A choice is named by its current item; readers announce its label from the relation.
+        QCOMPARE(accessible->text(QAccessible::Name), visibleText(widget));
+        if (const QLabel *label = labelOf(widget)) {
+            // Readers that follow the relation find the label too.
             const auto relations = accessible->relations(QAccessible::Label);
             QCOMPARE(relations.size(), 1);
-            QCOMPARE(relations.first().first->text(QAccessible::Name), visibleText(widget));
-        } else {
-            QCOMPARE(accessible->text(QAccessible::Name), visibleText(widget));
+            QCOMPARE(relations.first().first->object(), label);
+            QCOMPARE(relations.first().first->text(QAccessible::Name), visibleText(label));
         }
         QCOMPARE(accessible->text(QAccessible::Description), description);
         // A reader says the name, then the description: never the same words twice.
         QVERIFY(accessible->text(QAccessible::Description) != accessible->text(QAccessible::Name));
+    }
+
+    // "Programme cible", whatever is chosen: the choice is its value.
+    void theChoiceIsAnnouncedByItsLabelAndItsItemAsItsValue()
+    {
+        ShownForm shown;
+        auto *combo = shown.control<QComboBox>("ComboBox1");
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(combo);
+        for (const int choice : {0, 2}) {
+            chooseStrings(shown, choice);
+            QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Programme cible"));
+            QCOMPARE(accessible->text(QAccessible::Value), combo->itemText(choice));
+            QCOMPARE(accessible->role(), QAccessible::ComboBox);
+        }
+    }
+
+    // Open, the list's items show and the current one has the focus; closed,
+    // none shows, and the box alone has the focus.
+    void theClosedListHoldsNeitherTheFocusNorAShownItem()
+    {
+        ShownForm shown;
+        auto *combo = shown.control<QComboBox>("ComboBox1");
+        chooseStrings(shown, 1);
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&shown.form());
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(combo)->child(0);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->childCount(), 3);
+
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(combo->view()->isVisible());
+        QList<QAccessibleInterface *> focused;
+        QList<QAccessibleInterface *> showing;
+        collectStates(list, focused, showing);
+        QVERIFY(focused.contains(list->child(1)));
+        QVERIFY(!focused.contains(list->child(0)) && !focused.contains(list->child(2)));
+        for (int row = 0; row < 3; ++row) {
+            QVERIFY(showing.contains(list->child(row)));
+            QCOMPARE(list->child(row)->text(QAccessible::Name), combo->itemText(row));
+            QCOMPARE(list->child(row)->parent(), list);
+            QCOMPARE(list->indexOfChild(list->child(row)), row);
+        }
+
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), combo);
+        focused.clear();
+        showing.clear();
+        collectStates(window, focused, showing);
+        QCOMPARE(focused, QList<QAccessibleInterface *>{QAccessible::queryAccessibleInterface(combo)});
+        for (int row = 0; row < 3; ++row)
+            QVERIFY2(!showing.contains(list->child(row)), qPrintable(combo->itemText(row)));
+        QCOMPARE(combo->currentIndex(), 1);
+    }
+
+    // A person scrolling over the window with the focus elsewhere would lose
+    // the listing to a choice made by the way.
+    void theWheelTurnsTheChoiceOnlyOnceItHasTheFocus()
+    {
+        ShownForm shown;
+        auto *combo = shown.control<QComboBox>("ComboBox1");
+        typeGoldenExample(shown);
+        QTest::keyClick(shown.edit("Edit1"), Qt::Key_Return);
+        QCOMPARE(displayLines(shown), golden::display);
+        for (const int degrees : {-15, -15, 15, -15})
+            turnWheel(combo, degrees);
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), shown.edit("Edit1"));
+        QCOMPARE(displayLines(shown), golden::display);
+        QVERIFY(shown.button("Button1")->isEnabled());
+
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QTRY_VERIFY(combo->view()->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), combo);
+        turnWheel(combo, -15);
+        QCOMPARE(combo->currentIndex(), 1);
+        QVERIFY(shown.display()->toPlainText().isEmpty());
+    }
+
+    void everyTextShowsWholeAndClearOfTheOtherControls()
+    {
+        ShownForm shown;
+        const QList<QWidget *> controls = shown.form().findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *control : controls) {
+            // A choice's hint is as wide as its widest item.
+            if (qobject_cast<QLabel *>(control) || qobject_cast<QComboBox *>(control))
+                QVERIFY2(control->sizeHint().width() <= control->width(), qPrintable(control->objectName()));
+            for (const QWidget *other : controls) {
+                QVERIFY2(other == control || !other->geometry().intersects(control->geometry()),
+                         qPrintable(control->objectName() + " / " + other->objectName()));
+            }
+        }
+    }
+
+    // The widest line of a byte array shows whole on one line of the display
+    // at the window's design size, under every style Qt brings.
+    void aDeclarationLineShowsWholeOnOneLineOfTheDisplay_data()
+    {
+        QTest::addColumn<QString>("style");
+        for (const QString &style : QStyleFactory::keys())
+            QTest::newRow(qPrintable(style)) << style;
+    }
+
+    void aDeclarationLineShowsWholeOnOneLineOfTheDisplay()
+    {
+        QFETCH(QString, style);
+        const QString previous = QApplication::style()->name();
+        QApplication::setStyle(style);
+        const auto restoreStyle = qScopeGuard([&] { QApplication::setStyle(previous); });
+        ShownForm shown;
+        QCOMPARE(shown.form().size(), QSize(602, 406));
+        shown.display()->setPlainText(QStringLiteral("      255,").rightJustified(ombrelis::MaxDeclarationColumns, u'8'));
+        const QTextDocument *document = shown.display()->document();
+        document->documentLayout()->blockBoundingRect(document->firstBlock()); // lays the line out
+        QCOMPARE(document->firstBlock().layout()->lineCount(), 1);
+    }
+
+    // Older listings may hold a zero byte, where the display's text ends; the
+    // empty line still ends it, as it ends any listing shown.
+    void reloadShowsAListingUpToItsZeroByteThenTheEmptyLine_data()
+    {
+        QTest::addColumn<QByteArray>("listing");
+        QTest::addColumn<QStringList>("display");
+        const QByteArray head = "CONST\r\n   cle = 'A';\r\n";
+        QTest::newRow("within a line") << head + QByteArray("  // mess1 = 'a\0b'\r\n    _mess1 = 'x';\r\n", 40)
+                                       << QStringList{"CONST", "   cle = 'A';", "  // mess1 = 'a", ""};
+        QTest::newRow("at a line's start") << head + QByteArray("\0  // mess1 = 'ab'\r\n", 22)
+                                           << QStringList{"CONST", "   cle = 'A';", ""};
+        QTest::newRow("in a UTF-8 listing") << QStringLiteral("CONST\r\n  // mess1 = 'été").toUtf8() + '\0' + "'\r\n"
+                                            << QStringList{"CONST", QStringLiteral("  // mess1 = 'été"), ""};
+    }
+
+    void reloadShowsAListingUpToItsZeroByteThenTheEmptyLine()
+    {
+        QFETCH(QByteArray, listing);
+        QFETCH(QStringList, display);
+        ShownForm shown;
+        writeBytes("CODE.DTA", listing);
+        shown.press("BitBtn3");
+        QCOMPARE(displayLines(shown), display);
     }
 };
 
