@@ -66,8 +66,7 @@ void keepExtendedAttributes(int copy, const SaveTarget &target)
         // A copy given them for a file since replaced has them already, and
         // its sync then costs nothing.
         const ssize_t givenSize = ::fgetxattr(copy, name.constData(), given.data(), size_t(given.size()));
-        if (QByteArrayView(value.constData(), size) == QByteArrayView(given.constData(), qMax(givenSize, ssize_t(0)))
-            && givenSize == size)
+        if (givenSize == size && QByteArrayView(value.constData(), size) == QByteArrayView(given.constData(), size))
             continue;
         if (::fsetxattr(copy, name.constData(), value.constData(), size_t(size), 0) != 0)
             throwAttributesNotKept(target);
