@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QChar>
+#include <QHashFunctions>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include <optional>
 #include <vector>
@@ -9,11 +12,15 @@ namespace ombrelis {
 
 // Numbers found by name, names told apart as Pascal tells them (ASCII
 // identifiers, capitals and small letters alike). Each name is kept as a
-// 64-bit fingerprint beside its number in one flat table, so that a lookup
-// costs about one memory access however many names there are: a hash of
-// strings keeps them scattered in memory, which slows every lookup once
-// there are tens of thousands. Names that share a fingerprint are told
-// apart by the caller, who holds them.
+// fingerprint beside its number in one flat table, so that a lookup costs
+// about one memory access however many names there are: a hash of strings
+// keeps them scattered in memory, which slows every lookup once there are
+// tens of thousands. Names that share a fingerprint are told apart by the
+// caller, who holds them.
+//
+// The fingerprint is Qt's hash, keyed by a seed drawn anew in each process:
+// names come from files anyone may write, and names chosen to share their
+// slots under a hash without a key would make every lookup walk them all.
 class NameIndex
 {
 public:
@@ -24,7 +31,7 @@ public:
     {
         if (m_slots.empty())
             return std::nullopt;
-        const quint64 print = fingerprint(name);
+        const size_t print = fingerprint(name);
         for (size_t slot = print & (m_slots.size() - 1); m_slots[slot].print != 0;
              slot = (slot + 1) & (m_slots.size() - 1)) {
             if (m_slots[slot].print == print && sameName(m_slots[slot].number))
@@ -45,28 +52,30 @@ public:
 private:
     struct Slot
     {
-        quint64 print = 0; // 0: a free slot
+        size_t print = 0; // 0: a free slot
         qsizetype number = 0;
     };
 
-    static quint16 unitOf(QChar c) { return c.unicode(); }
-    static quint16 unitOf(char c) { return quint8(c); }
+    static char16_t unitOf(QChar c) { return c.unicode(); }
+    static char16_t unitOf(char c) { return quint8(c); }
 
-    // FNV-1a over the name in small letters, never 0.
+    // The name's UTF-16 units in small letters, hashed, never 0.
     template<typename Name>
-    static quint64 fingerprint(const Name &name)
+    size_t fingerprint(const Name &name) const
     {
-        quint64 hash = 14695981039346656037ULL;
+        QVarLengthArray<char16_t, 64> units;
         for (const auto c : name) {
-            const quint16 unit = unitOf(c);
-            hash = (hash ^ (unit >= 'A' && unit <= 'Z' ? unit + 32 : unit)) * 1099511628211ULL;
+            const char16_t unit = unitOf(c);
+            units.append(unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit);
         }
+        const size_t hash = qHash(QStringView(units.constData(), units.size()), m_seed);
         return hash == 0 ? 1 : hash;
     }
 
     void place(const Slot &entry);
     void grow();
 
+    size_t m_seed = QHashSeed::globalSeed();
     std::vector<Slot> m_slots; // a power of two, at most half full
     qsizetype m_count = 0;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs them: the core's Google
 # Benchmark suite; --check-binary beside grep -F, the searches it was weighed
-# against, and every reader of outside input at growing sizes; then the
+# against, every reader of outside input at growing sizes, and the readers
+# of names on names crafted to share one slot of an unkeyed hash; then the
 # start-up of the main window against a bare window of the same size, with
 # hyperfine (wall time) and GNU time (peak memory), on Qt's offscreen
 # platform and under a private Xvfb.
@@ -26,6 +27,13 @@ readers="$(mktemp)"
     --benchmark_out="$readers" --benchmark_out_format=json >/dev/null 2>&1
 python3 "$root/bench/per_entry.py" "$readers"
 rm -f "$readers"
+
+echo "== Names crafted for an unkeyed hash beside random names"
+flooding="$(mktemp)"
+"$build/bench/bench_name_flooding" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$flooding" --benchmark_out_format=json >/dev/null 2>&1
+python3 "$root/bench/flooding_ratio.py" "$flooding"
+rm -f "$flooding"
 
 work="$(mktemp -d)"
 xvfb=""
