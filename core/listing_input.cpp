@@ -33,10 +33,20 @@ void refuseBreaksAndControls(const QString &text, const QString &label)
         refuse(QStringLiteral("%1 contient un caractère de contrôle (%2)").arg(label, codePointName(*control)));
 }
 
+// A program of 16-bit strings gets "?" for U+FFFE and U+FFFF; no text to
+// exchange holds any noncharacter.
+void refuseNonCharacters(const QString &text, const QString &label)
+{
+    if (const std::optional<char32_t> nonCharacter = firstNonCharacter(text))
+        refuse(QStringLiteral("%1 contient %2, un non-caractère d'Unicode, que decode ne rend pas tel quel")
+                   .arg(label, codePointName(*nonCharacter)));
+}
+
 QByteArray checkedMessage(const PlainMessage &message, TextEncoding encoding)
 {
     refuseBreaksAndControls(message.text, message.label());
     const QByteArray bytes = encodeText(message.text, encoding, message.label());
+    refuseNonCharacters(message.text, message.label());
     if (bytes.size() <= MaxMessageBytes)
         return bytes;
     if (encoding == TextEncoding::Utf8)

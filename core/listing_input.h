@@ -32,7 +32,7 @@ QList<PlainMessage> slotMessages(const MessageSlots &messages);
 // take, refusing with a RefusedInput Failure what a listing could not carry
 // faithfully: an empty key or one over 20 characters, a message over 254
 // bytes, a line break or a control character other than tab, a character
-// the encoding lacks.
+// the encoding lacks, a noncharacter of Unicode (U+FFFE) in a message.
 ListingInput checkedListingInput(const QString &cle, const QList<PlainMessage> &messages, ProgramStrings strings);
 
 } // namespace ombrelis

@@ -4,15 +4,39 @@
 
 #include <QList>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace ombrelis {
 
 namespace {
 
-constexpr const char *Windows1252 = "windows-1252";
+// Windows-1252's characters for the bytes 0x80 to 0x9F; every other byte is
+// the Latin-1 character of its value. The five bytes it leaves unassigned
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the control character of their
+// value, as Windows reads them, so that any bytes read as Windows-1252 and
+// written back are the same bytes.
+constexpr std::array<char16_t, 32> HighCharacters = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char16_t windows1252Character(quint8 byte)
+{
+    return byte >= 0x80 && byte <= 0x9F ? HighCharacters[byte - 0x80] : char16_t(byte);
+}
+
+std::optional<char> windows1252Byte(char32_t codePoint)
+{
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
+        return char(codePoint);
+    const auto found = std::find(HighCharacters.cbegin(), HighCharacters.cend(), codePoint);
+    if (found == HighCharacters.cend())
+        return std::nullopt;
+    return char(0x80 + (found - HighCharacters.cbegin()));
+}
 
 // QString::fromUcs4 would drop a U+FEFF as a byte order mark.
 QString characterText(char32_t codePoint)
@@ -20,52 +44,47 @@ QString characterText(char32_t codePoint)
     return QStringView(QChar::fromUcs4(codePoint)).toString();
 }
 
-bool inWindows1252(char32_t codePoint)
+QString fromWindows1252(QByteArrayView bytes)
 {
-    QStringEncoder encoder(Windows1252);
-    // The conversion runs when its result is taken; only its error flag matters.
-    const QByteArray converted = encoder.encode(characterText(codePoint));
-    return !encoder.hasError();
+    QString text(bytes.size(), Qt::Uninitialized);
+    std::transform(bytes.cbegin(), bytes.cend(), text.begin(), [](char c) { return QChar(windows1252Character(quint8(c))); });
+    return text;
 }
 
-[[noreturn]] void refuseCharacter(const QString &text, const QString &fieldName)
+QByteArray toWindows1252(const QString &text, const QString &fieldName)
 {
-    const QList<uint> codePoints = text.toUcs4();
-    const auto missing = std::find_if_not(codePoints.cbegin(), codePoints.cend(),
-                                          [](uint codePoint) { return inWindows1252(codePoint); });
-    if (missing == codePoints.cend()) {
-        throw Failure(Failure::Kind::RefusedInput,
-                      QStringLiteral("%1 ne peut pas être converti en Windows-1252").arg(fieldName));
+    QByteArray bytes;
+    for (const uint codePoint : text.toUcs4()) {
+        const std::optional<char> byte = windows1252Byte(codePoint);
+        if (!byte) {
+            throw Failure(Failure::Kind::RefusedInput,
+                          QStringLiteral("%1 contient le caractère %2, absent du jeu Windows-1252")
+                              .arg(fieldName, characterLabel(codePoint)));
+        }
+        bytes += *byte;
     }
-    throw Failure(Failure::Kind::RefusedInput,
-                  QStringLiteral("%1 contient le caractère %2, absent du jeu Windows-1252")
-                      .arg(fieldName, characterLabel(*missing)));
+    return bytes;
 }
 
 } // namespace
 
 QString decodeText(QByteArrayView bytes, TextEncoding encoding)
 {
+    if (encoding == TextEncoding::Windows1252)
+        return fromWindows1252(bytes);
     // A U+FEFF the text holds is a character of it, not a byte order mark.
-    QStringDecoder decoder = encoding == TextEncoding::Utf8
-        ? QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)
-        : QStringDecoder(Windows1252);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
 
 QByteArray encodeText(const QString &text, TextEncoding encoding, const QString &fieldName)
 {
-    if (encoding == TextEncoding::Utf8) {
-        // Only a lone surrogate has no UTF-8 form: it does not come back.
-        QByteArray bytes = text.toUtf8();
-        if (decodeText(bytes, TextEncoding::Utf8) != text)
-            throw Failure(Failure::Kind::RefusedInput, QStringLiteral("%1 n'est pas un texte Unicode valide").arg(fieldName));
-        return bytes;
-    }
-    QStringEncoder encoder(Windows1252);
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        refuseCharacter(text, fieldName);
+    if (encoding == TextEncoding::Windows1252)
+        return toWindows1252(text, fieldName);
+    // Only a lone surrogate has no UTF-8 form: it does not come back.
+    QByteArray bytes = text.toUtf8();
+    if (decodeText(bytes, TextEncoding::Utf8) != text)
+        throw Failure(Failure::Kind::RefusedInput, QStringLiteral("%1 n'est pas un texte Unicode valide").arg(fieldName));
     return bytes;
 }
 
@@ -78,6 +97,15 @@ TextEncoding likelyEncoding(const QByteArray &bytes)
 {
     const bool beyondAscii = std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) > 127; });
     return beyondAscii && isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+std::optional<char32_t> firstNonCharacter(const QString &text)
+{
+    const QList<uint> codePoints = text.toUcs4();
+    const auto found = std::find_if(codePoints.cbegin(), codePoints.cend(), [](uint c) { return QChar::isNonCharacter(c); });
+    if (found == codePoints.cend())
+        return std::nullopt;
+    return *found;
 }
 
 QString codePointName(char32_t codePoint)

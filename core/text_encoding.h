@@ -4,11 +4,15 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 namespace ombrelis {
 
 // The bytes a listing's texts are enciphered as and its file is written in.
 enum class TextEncoding { Windows1252, Utf8 };
 
+// Windows-1252 comes from a table of this program's own, the same on every
+// platform and Qt build: any bytes read in it are the same bytes again.
 QString decodeText(QByteArrayView bytes, TextEncoding encoding);
 
 // The text's bytes; throws a RefusedInput Failure naming the field (e.g.
@@ -20,6 +24,11 @@ bool isValidUtf8(const QByteArray &bytes);
 // The encoding a listing file reads best in: UTF-8 when its bytes are valid
 // UTF-8 and some are beyond ASCII, else Windows-1252.
 TextEncoding likelyEncoding(const QByteArray &bytes);
+
+// The first of Unicode's noncharacters (U+FFFE, U+FFFF, U+FDD0 to U+FDEF
+// and the last two of every plane) in the text: no text to exchange holds
+// them, and Free Pascal's UTF8ToString turns U+FFFE and U+FFFF into "?".
+std::optional<char32_t> firstNonCharacter(const QString &text);
 
 // A character's code point as messages name it: U+00E9.
 QString codePointName(char32_t codePoint);

@@ -15,6 +15,7 @@ using ::PrintTo;
 
 constexpr auto Ansi = ProgramStrings::Windows1252;
 constexpr auto Utf8 = ProgramStrings::Utf8;
+constexpr auto Unicode = ProgramStrings::Unicode;
 
 struct RefusalCase
 {
@@ -63,7 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "Le message 1 contient un caractère de contrôle (U+007F)", Utf8},
         RefusalCase{"carriage return", "k", {"", "", "", "", "a\r"}, "Le message 5 contient un saut de ligne"},
         RefusalCase{"character beyond the BMP", "k", {"", "", "", QStringLiteral("ok 😀")},
-                    "Le message 4 contient le caractère « 😀 » (U+1F600), absent du jeu Windows-1252"}),
+                    "Le message 4 contient le caractère « 😀 » (U+1F600), absent du jeu Windows-1252"},
+        // The 16-bit decode gives "?" for U+FFFE and U+FFFF; no text to
+        // exchange holds any noncharacter.
+        RefusalCase{"noncharacter U+FFFE", "k", {QStringLiteral("a\uFFFEb")},
+                    "Le message 1 contient U+FFFE, un non-caractère d'Unicode, que decode ne rend pas tel quel", Unicode},
+        RefusalCase{"noncharacter U+FFFF in utf-8", "k", {"", QStringLiteral("\uFFFF")},
+                    "Le message 2 contient U+FFFF, un non-caractère d'Unicode, que decode ne rend pas tel quel", Utf8},
+        RefusalCase{"noncharacter U+FDD0", "k", {QStringLiteral("\uFDD0")},
+                    "Le message 1 contient U+FDD0, un non-caractère d'Unicode, que decode ne rend pas tel quel", Unicode},
+        RefusalCase{"noncharacter at the end of a plane", "k", {QStringLiteral("x\U0010FFFF")},
+                    "Le message 1 contient U+10FFFF, un non-caractère d'Unicode, que decode ne rend pas tel quel", Utf8},
+        RefusalCase{"noncharacter in windows-1252", "k", {QStringLiteral("\uFFFE")},
+                    "Le message 1 contient le caractère « \uFFFE » (U+FFFE), absent du jeu Windows-1252"}),
     NameFromWhat());
 
 TEST(ListingInput, ConvertsToWindows1252AtTheLimits)
