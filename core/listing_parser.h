@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/program_strings.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -35,14 +37,21 @@ struct ParsedListing
     QList<ParsedEntry> entries;
     bool byteOrderMark = false; // compilers then read the file as UTF-8
     bool readsAsUtf8 = false;   // UTF-8 holding bytes past 127: it may be meant so
+    // A unit's: its name, and the strings its decode() is written for.
+    QByteArray unitName; // empty for a listing alone
+    std::optional<ProgramStrings> unitStrings;
 };
 
-// Parses a listing as written by this tool (quoted runs with doubled
-// apostrophes and #n character constants, or byte arrays whose values may
-// go on over several lines), and also as older listings hold it: raw bytes
-// between the apostrophes, line ends excepted. The key and the constants
-// must share one form. Throws a NotAListing Failure naming the line at
-// fault (0: the file as a whole).
+// Parses a listing as a compiler reads it: "CONST", the key, then each
+// message's constant with its comment line "// NAME = 'text'", in any
+// layout Pascal allows. Constants are string constants as this tool writes
+// them (quoted runs with doubled apostrophes and #n character constants),
+// as older listings hold them (raw bytes between the apostrophes), or byte
+// arrays; the key and the constants share one form. A unit is read too:
+// "unit NAME; interface", the listing, then the decode() this tool writes
+// for the listing's form, word for word. What a compiler would read
+// otherwise than it looks is refused with the construct named. Throws a
+// NotAListing Failure naming the line at fault (0: the file as a whole).
 ParsedListing parseListing(const QByteArray &bytes);
 
 // How reports name an entry: "Message 3" for a numbered slot, "Message

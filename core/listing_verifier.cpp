@@ -4,7 +4,6 @@
 #include "core/code_listing.h"
 #include "core/pascal_literal.h"
 
-
 #include <algorithm>
 
 namespace ombrelis {
@@ -33,15 +32,19 @@ bool sourceReadAsUtf8(const ParsedListing &listing, std::optional<TextEncoding> 
 }
 
 // A program of UTF-8 strings takes the text as UTF-8, and the 16-bit
-// decoder rebuilds its string from UTF-8 (any other bytes come back as "?").
+// decoder rebuilds its string from UTF-8 (any other bytes, and U+FFFE and
+// U+FFFF, come back as "?").
 MessageCheck checkedAsUtf8(const MessageCheck &check, const ParsedListing &listing,
                            std::optional<TextEncoding> encoding)
 {
     const bool textIsUtf8 = listing.form == ConstantForm::ByteArrays || encoding == TextEncoding::Utf8;
-    if (!textIsUtf8 || check.outcome != MessageCheck::Outcome::Matches || isValidUtf8(check.decoded))
+    if (!textIsUtf8 || check.outcome != MessageCheck::Outcome::Matches)
         return check;
     MessageCheck notText = check;
-    notText.outcome = MessageCheck::Outcome::NotUtf8;
+    if (!isValidUtf8(check.decoded))
+        notText.outcome = MessageCheck::Outcome::NotUtf8;
+    else if (firstNonCharacter(decodeText(check.decoded, TextEncoding::Utf8)))
+        notText.outcome = MessageCheck::Outcome::NonCharacter;
     return notText;
 }
 
@@ -90,6 +93,18 @@ QString keyProblem(const ParsedListing &listing, std::optional<TextEncoding> enc
     return {};
 }
 
+// Compilers that read a file's first bytes as a byte order mark take its
+// text as UTF-8; Free Pascal then refuses to include it in a source it
+// reads otherwise.
+QString fileProblem(const ParsedListing &listing)
+{
+    if (!listing.byteOrderMark)
+        return {};
+    return QStringLiteral("Fichier : il commence par une marque d'ordre des octets UTF-8 (BOM), avec laquelle Free "
+                          "Pascal refuse de l'inclure ({$I}) dans une source qui n'est pas en UTF-8 ; "
+                          "enregistrez-le sans");
+}
+
 // A byte as the report shows it: plain ASCII as itself, any other as #n.
 QString shown(const QByteArray &bytes, qsizetype at)
 {
@@ -125,6 +140,10 @@ QString reportLine(const MessageCheck &check)
                                      "source en UTF-8 ne lit pas tel quel");
     case MessageCheck::Outcome::NotUtf8:
         return head + QStringLiteral("déchiffrée, ce n'est pas du texte UTF-8, que le programme attend");
+    case MessageCheck::Outcome::NonCharacter:
+        return head + QStringLiteral("déchiffrée, elle contient %1, un non-caractère d'Unicode, que decode ne rend "
+                                     "pas tel quel")
+                          .arg(codePointName(*firstNonCharacter(decodeText(check.decoded, TextEncoding::Utf8))));
     }
     return head;
 }
@@ -133,12 +152,15 @@ QString reportLine(const MessageCheck &check)
 
 bool Verification::conforms() const
 {
-    return keyProblem.isEmpty() && formProblem.isEmpty() && std::all_of(checks.cbegin(), checks.cend(), matches);
+    return fileProblem.isEmpty() && keyProblem.isEmpty() && formProblem.isEmpty()
+        && std::all_of(checks.cbegin(), checks.cend(), matches);
 }
 
 QStringList Verification::report() const
 {
     QStringList lines;
+    if (!fileProblem.isEmpty())
+        lines << fileProblem;
     if (!formProblem.isEmpty())
         lines << formProblem;
     if (!keyProblem.isEmpty())
@@ -155,7 +177,7 @@ QStringList Verification::report() const
 
 Verification verifyListing(const ParsedListing &listing, std::optional<TextEncoding> encoding)
 {
-    Verification verification{keyProblem(listing, encoding), {}, {}};
+    Verification verification{fileProblem(listing), keyProblem(listing, encoding), {}, {}};
     for (const ParsedEntry &entry : listing.entries)
         verification.checks << check(entry, listing, encoding);
     return verification;

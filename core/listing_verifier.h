@@ -12,7 +12,7 @@ namespace ombrelis {
 
 struct MessageCheck
 {
-    enum class Outcome { Matches, Differs, NoComment, NoConstant, TooLong, NoKey, ReadAsUtf8, NotUtf8 };
+    enum class Outcome { Matches, Differs, NoComment, NoConstant, TooLong, NoKey, ReadAsUtf8, NotUtf8, NonCharacter };
 
     QByteArray name;
     Outcome outcome = Outcome::Matches;
@@ -23,13 +23,15 @@ struct MessageCheck
 
 struct Verification
 {
+    QString fileProblem; // empty when a program may include the file as it is
     QString keyProblem;  // empty when the decoder can use the key
     QString formProblem; // empty when the listing's form suits its program
     QList<MessageCheck> checks;
 
     bool conforms() const;
-    // One French line for a form that does not suit, one for a bad key, one
-    // per message, then a summary line.
+    // One French line for a file that cannot be included, one for a form
+    // that does not suit, one for a bad key, one per message, then a
+    // summary line.
     QStringList report() const;
 };
 

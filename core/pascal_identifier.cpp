@@ -1,7 +1,6 @@
 #include "core/pascal_identifier.h"
 
 #include <QSet>
-#include <QString>
 
 #include <algorithm>
 
@@ -10,16 +9,6 @@ using namespace Qt::StringLiterals;
 namespace ombrelis {
 
 namespace {
-
-bool isLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
-}
-
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
 
 bool isReservedWordInSmallLetters(const QString &word)
 {
@@ -42,13 +31,30 @@ bool isReservedWordInSmallLetters(const QString &word)
 
 bool isPascalIdentifier(QStringView name)
 {
-    return !name.isEmpty() && isLetter(name.front())
-        && std::all_of(name.begin(), name.end(), [](QChar c) { return isLetter(c) || isDigit(c); });
+    return !name.isEmpty() && isIdentifierStart(name.front().unicode())
+        && std::all_of(name.begin(), name.end(), [](QChar c) { return isIdentifierPart(c.unicode()); });
+}
+
+qsizetype identifierLength(QByteArrayView text)
+{
+    if (text.isEmpty() || !isIdentifierStart(quint8(text.front())))
+        return 0;
+    return std::find_if_not(text.begin(), text.end(), [](char c) { return isIdentifierPart(quint8(c)); })
+        - text.begin();
 }
 
 bool isReservedWord(QStringView name)
 {
     return isReservedWordInSmallLetters(name.toString().toLower());
+}
+
+QString identifierLengthProblem(qsizetype characters)
+{
+    if (characters > MaxDeclaredIdentifier)
+        return QStringLiteral("le compilateur n'en prend pas plus de %1").arg(MaxDeclaredIdentifier);
+    if (characters > MaxFoundIdentifier)
+        return QStringLiteral("le compilateur ne retrouve pas un nom de plus de %1 caractères").arg(MaxFoundIdentifier);
+    return {};
 }
 
 } // namespace ombrelis

@@ -1,6 +1,6 @@
 #include "core/pascal_literal.h"
 
-#include <algorithm>
+#include "core/pascal_tokenizer.h"
 
 namespace ombrelis {
 
@@ -55,79 +55,15 @@ QByteArray pascalByteArrayDeclaration(const QByteArray &head, const QByteArray &
     return declaration + line + ");";
 }
 
-namespace {
-
-// Reads the quoted run starting at literal[i] (an apostrophe) into bytes;
-// returns the index after it, or nothing when it is not closed.
-std::optional<qsizetype> readQuotedRun(const QByteArray &literal, qsizetype i, QByteArray &bytes)
-{
-    for (++i; i < literal.size(); ++i) {
-        if (literal[i] != '\'') {
-            bytes += literal[i];
-        } else if (i + 1 < literal.size() && literal[i + 1] == '\'') {
-            bytes += '\'';
-            ++i;
-        } else {
-            return i + 1;
-        }
-    }
-    return std::nullopt;
-}
-
-// The value of a decimal or hexadecimal digit, -1 for any other byte.
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Reads the character constant starting at literal[i]: #n in decimal or
-// #$n in hexadecimal, as Pascal writes them.
-std::optional<qsizetype> readCharacterConstant(const QByteArray &literal, qsizetype i, QByteArray &bytes)
-{
-    const bool hexadecimal = i + 1 < literal.size() && literal[i + 1] == '$';
-    const int base = hexadecimal ? 16 : 10;
-    qsizetype end = i + (hexadecimal ? 2 : 1);
-    const qsizetype start = end;
-    uint code = 0;
-    for (; end < literal.size(); ++end) {
-        const int digit = digitValue(literal[end]);
-        if (digit < 0 || digit >= base)
-            break;
-        // Past 255 it is no byte; stop counting before any overflow.
-        code = std::min(code * uint(base) + uint(digit), 256u);
-    }
-    if (end == start || code > 255)
-        return std::nullopt;
-    bytes += char(code);
-    return end;
-}
-
-} // namespace
-
 std::optional<QByteArray> parsePascalString(const QByteArray &literal)
 {
-    if (literal.isEmpty())
+    const QList<PascalToken> tokens = pascalTokens(literal);
+    if (tokens.size() != 1 || tokens.front().kind != PascalToken::Kind::String || tokens.front().text != literal)
         return std::nullopt;
-    QByteArray bytes;
-    bytes.reserve(literal.size());
-    qsizetype i = 0;
-    while (i < literal.size()) {
-        std::optional<qsizetype> next;
-        if (literal[i] == '\'')
-            next = readQuotedRun(literal, i, bytes);
-        else if (literal[i] == '#')
-            next = readCharacterConstant(literal, i, bytes);
-        if (!next)
-            return std::nullopt;
-        i = *next;
-    }
-    return bytes;
+    const PascalString &string = tokens.front().string;
+    if (!string.complete || !string.unicodeCharacter.isEmpty())
+        return std::nullopt;
+    return string.bytes;
 }
 
 } // namespace ombrelis

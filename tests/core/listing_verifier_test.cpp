@@ -48,6 +48,10 @@ TEST_P(VerificationReport, SaysWhyAListingDoesOrDoesNotConform)
 // Under key "A" each enciphered byte is the plain byte plus 65: "ab" is #162#163.
 const QByteArray headA = "CONST\r\n   cle = 'A';\r\n";
 
+const QString byteOrderMarkProblem = QStringLiteral(
+    "Fichier : il commence par une marque d'ordre des octets UTF-8 (BOM), avec laquelle Free Pascal refuse de "
+    "l'inclure ({$I}) dans une source qui n'est pas en UTF-8 ; enregistrez-le sans");
+
 INSTANTIATE_TEST_SUITE_P(
     ListingVerifier, VerificationReport,
     testing::Values(
@@ -70,8 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "0 message(s) conforme(s) sur 2."},
                    false},
         ReportCase{"no message", headA, {"Aucun message dans la liste."}, true},
+        // Free Pascal refuses to include such a file in a source it reads
+        // otherwise than as UTF-8.
         ReportCase{"saved with a byte order mark", "\xef\xbb\xbf" + headA + "  // mess1 = 'a'\r\n    _mess1 = #162;\r\n",
-                   {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true},
+                   {byteOrderMarkProblem, "Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, false},
         // Written byte for byte by older tools: a control byte and bytes past
         // 127 inside the quotes, as compilers read them.
         ReportCase{"old raw listing", headA + "  // mess1 = 'a\xc0'\r\n    _mess1 = '\xa2\x01';\r\n"
@@ -122,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false, TextEncoding::Utf8},
         ReportCase{"old raw listing with a byte order mark",
                    "\xef\xbb\xbf" + headA + "  // mess1 = 'ab'\r\n    _mess1 = '\xa2\xa3';\r\n",
-                   {"Message 1 : écrite octet par octet au-delà de l'ASCII, ce qu'un compilateur qui lit la source en "
+                   {byteOrderMarkProblem, "Message 1 : écrite octet par octet au-delà de l'ASCII, ce qu'un compilateur qui lit la source en "
                     "UTF-8 ne lit pas tel quel",
                     "0 message(s) conforme(s) sur 1."},
                    false},
@@ -158,7 +164,39 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"byte array key over 20 characters",
                    "CONST\r\n   cle : array[0..20] of Byte = (" + QByteArray("65, ").repeated(20) + "65);\r\n",
                    {"Clé : 21 caractères, plus que les 20 permis", "Aucun message dans la liste."}, false,
-                   TextEncoding::Utf8}),
+                   TextEncoding::Utf8},
+        // Read as the compiler reads them, whatever the lines.
+        ReportCase{"two constants on one line", "CONST\ncle = 'A';\n_a = 'x'; _b = 'y';\n",
+                   {"Message a : la constante _a n'a pas de commentaire « // a »",
+                    "Message b : la constante _b n'a pas de commentaire « // b »", "0 message(s) conforme(s) sur 2."},
+                   false},
+        ReportCase{"comment going on over the next lines",
+                   "CONST\ncle = 'A'; {\n_mess1 = #162#163;\n//} _mess1 = 'zz';\n",
+                   {"Message 1 : la constante _mess1 n'a pas de commentaire « // mess1 »",
+                    "0 message(s) conforme(s) sur 1."},
+                   false},
+        ReportCase{"declarations laid out as Pascal allows",
+                   "CONST cle\r\n= 'A'; (* la clé,\r\n sur deux lignes *) // mess1 = 'pas un message'\r\n"
+                   "  // mess1 = 'ab'\r\n  // mess2 = 'a'\r\n_mess1 =\r\n #162#163; _mess2\r\n = #162 ;",
+                   {"Message 1 : conforme", "Message 2 : conforme", "2 message(s) conforme(s) sur 2."}, true},
+        ReportCase{"name of 127 characters", headA + "  // " + QByteArray(126, 'm') + " = 'a'\r\n    _" +
+                                                 QByteArray(126, 'm') + " = #162;\r\n",
+                   {"Message " + QString(126, u'm') + " : conforme", "1 message(s) conforme(s) sur 1."}, true},
+        // The 16-bit decode() rebuilds its text with UTF8ToString, which
+        // turns U+FFFE and U+FFFF into "?".
+        ReportCase{"byte array deciphered to a noncharacter",
+                   "CONST\r\n   cle : array[0..0] of Byte = (0);\r\n  // mess1 = '\xef\xbf\xbex'\r\n"
+                   "    _mess1 : array[0..3] of Byte = (239, 191, 190, 120);\r\n",
+                   {"Message 1 : déchiffrée, elle contient U+FFFE, un non-caractère d'Unicode, que decode ne rend pas "
+                    "tel quel",
+                    "0 message(s) conforme(s) sur 1."},
+                   false, std::nullopt},
+        ReportCase{"strings deciphered to a noncharacter, checked as utf-8",
+                   "CONST\r\n   cle = #0;\r\n  // mess1 = '\xef\xb7\x90'\r\n    _mess1 = #239#183#144;\r\n",
+                   {"Message 1 : déchiffrée, elle contient U+FDD0, un non-caractère d'Unicode, que decode ne rend pas "
+                    "tel quel",
+                    "0 message(s) conforme(s) sur 1."},
+                   false, TextEncoding::Utf8}),
     NameFromWhat());
 
 QString declarationNotRead(const char *name)
@@ -229,13 +267,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedListing{"single apostrophe in a raw constant", "CONST\ncle = 'A';\n_m = '\xb9'\xba';\n", 3,
                        "la constante _m contient une apostrophe seule entre ses apostrophes : le compilateur ne la lit pas "
                        "ainsi"},
+        // Free Pascal 3.2 declares them, but "Identifier not found" where
+        // the program uses them.
         RefusedListing{"names alike in their first 127 characters",
                        "CONST\ncle = 'A';\n_" + QByteArray(130, 'n') + "x = 'a';\n_" + QByteArray(130, 'N') + "y = 'b';\n",
-                       4, "_" + QString(130, u'n') + "x et _" + QString(130, u'N') + "y sont un même nom pour le "
-                                                                                     "compilateur, qui n'en lit que "
-                                                                                     "les 127 premiers caractères"},
-        RefusedListing{"two constants on one line", "CONST\ncle = 'A';\n_a = 'x'; _b = 'y';\n", 3,
-                       "plusieurs déclarations sur une même ligne : une seule est lue par ligne"},
+                       3, "le nom _" + QString(130, u'n') + "x a 132 caractères : le compilateur ne retrouve pas un "
+                                                             "nom de plus de 127 caractères"},
+        RefusedListing{"name of 128 characters", "CONST\ncle = 'A';\n_" + QByteArray(127, 'm') + " = 'a';\n", 3,
+                       "le nom _" + QString(127, u'm') + " a 128 caractères : le compilateur ne retrouve pas un nom de "
+                                                         "plus de 127 caractères"},
         // Read by the compiler, refused here with the construct named.
         RefusedListing{"concatenated constant", "CONST\ncle = 'A';\n_m = 'abc' + 'def';\n", 3,
                        "la constante _m joint des chaînes par « + », ce qui n'est pas lu ici"},
@@ -252,10 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "les bornes de la clé (array[0..99999999999999999999]) sont hors de portée"},
         RefusedListing{"packed array", "CONST\ncle : packed array[0..0] of Byte = (65);\n", 2,
                        declarationNotRead("cle")},
-        // Comments a compiler reads otherwise than a line at a time.
-        RefusedListing{"comment going on over the next lines",
-                       "CONST\ncle = 'A'; {\n_mess1 = #162#163;\n//} _mess1 = 'zz';\n", 2,
-                       "un commentaire qui se poursuit sur la ligne suivante n'est pas lu"},
+        // Comments some modes read otherwise than others.
         RefusedListing{"comment in a comment", "CONST\ncle = 'A';\n{{} _m = #162; (*} _m = 'zz'; (* *)\n", 3,
                        "un commentaire ouvert dans un autre n'est pas lu"},
         RefusedListing{"compiler directive", "CONST\ncle = 'A';\n{$define _m:=_n}\n", 3,
@@ -269,7 +306,48 @@ INSTANTIATE_TEST_SUITE_P(
                        "la constante _m est un tableau d'octets, la clé une chaîne"},
         RefusedListing{"byte array key with string constants",
                        "CONST\ncle : array[0..0] of Byte = (65);\n_m = 'a';\n", 3,
-                       "la constante _m est une chaîne, la clé un tableau d'octets"}),
+                       "la constante _m est une chaîne, la clé un tableau d'octets"},
+        RefusedListing{"key declared twice", "CONST\ncle = 'A';\nCLE = 'B';\n", 3, "la clé est déclarée deux fois"},
+        // With -FcUTF8 Free Pascal stores #0195 as the two bytes of U+00C3.
+        RefusedListing{"character constant of four digits", "CONST\ncle = 'A';\n_m = 'a'#0195;\n", 3,
+                       "la constante _m écrit « #0195 » : un caractère écrit avec plus de trois chiffres (deux en "
+                       "hexadécimal) est lu par le compilateur comme un caractère Unicode, et toute la chaîne avec lui, "
+                       "non comme un octet"},
+        RefusedListing{"hexadecimal character constant of four digits", "CONST\ncle = #$00C3;\n", 2,
+                       "la clé écrit « #$00C3 » : un caractère écrit avec plus de trois chiffres (deux en hexadécimal) "
+                       "est lu par le compilateur comme un caractère Unicode, et toute la chaîne avec lui, non comme un "
+                       "octet"},
+        // Blanks to a reader of Latin-1 or Unicode text, not to the compiler.
+        RefusedListing{"no-break space beside a byte value", "CONST\ncle : array[0..0] of Byte = (65\xa0);\n", 2,
+                       "octet 160 hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce caractère, "
+                       "qu'il ne lit pas"},
+        RefusedListing{"next line byte before a byte value",
+                       "CONST\ncle : array[0..0] of Byte = (65);\n_m : array[0..1] of Byte = (1,\n\x85" "2);\n", 4,
+                       "octet 133 hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce caractère, "
+                       "qu'il ne lit pas"},
+        RefusedListing{"utf-8 no-break space before a declaration", "CONST\n\xc2\xa0" "cle = 'A';\n", 2,
+                       "octet 194 hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce caractère, "
+                       "qu'il ne lit pas"},
+        RefusedListing{"zero byte outside the quotes", QByteArray("CONST\ncle = 'A';\0\n", 18), 2,
+                       "octet 0 hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce caractère, qu'il "
+                       "ne lit pas"},
+        RefusedListing{"stray closing brace", "CONST\ncle = 'A'; }\n", 2,
+                       "octet 125 (« } ») hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce "
+                       "caractère, qu'il ne lit pas"},
+        RefusedListing{"comment never closed", "CONST\ncle = 'A';\n{ fin\n\n", 3,
+                       "un commentaire ouvert ici ne se ferme pas : le compilateur lit tout le reste du fichier comme "
+                       "un commentaire"},
+        RefusedListing{"string never closed", "CONST\ncle = 'A;\n_m = #162;\n", 2,
+                       "une chaîne ouverte par une apostrophe ne se ferme pas sur sa ligne"},
+        RefusedListing{"declaration without its semicolon", "CONST\ncle = 'A';\n_m = #162\n", 3,
+                       "la déclaration de la constante _m ne finit pas par « ; »"},
+        RefusedListing{"directive in parentheses", "CONST\ncle = 'A';\n(*$R+*)\n", 3,
+                       "une directive de compilation ({$…}) n'est pas lue"},
+        RefusedListing{"octal value", "CONST\ncle : array[0..0] of Byte = (&101);\n", 2,
+                       "la valeur « &101 » de la clé n'est pas lue : seules les décimales et les hexadécimales ($A9) "
+                       "le sont"},
+        RefusedListing{"real value", "CONST\ncle : array[0..0] of Byte = (65.0);\n", 2,
+                       "la valeur « 65.0 » de la clé n'est pas un nombre"}),
     NameFromWhat());
 
 } // namespace

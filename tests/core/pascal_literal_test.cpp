@@ -52,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // Listings written byte for byte by older tools.
                     LiteralCase{"raw high bytes", "\xe9\x80", "'\xe9\x80'", Way::ReadOnly},
                     // Forms a hand-edited listing may hold.
-                    LiteralCase{"leading zeros", "\xb9", "#0185", Way::ReadOnly},
+                    LiteralCase{"leading zeros", "A\x0b", "#065#$0B", Way::ReadOnly},
+                    // More digits than a byte takes: the compiler reads a
+                    // Unicode character, two bytes in a UTF-8 source.
+                    LiteralCase{"four digits", {}, "#0185", Way::ReadOnly, false},
+                    LiteralCase{"three hexadecimal digits", {}, "#$0B9", Way::ReadOnly, false},
                     LiteralCase{"hexadecimal", "\xb9x", "#$B9'x'", Way::ReadOnly},
                     LiteralCase{"hexadecimal without digits", {}, "#$", Way::ReadOnly, false},
                     LiteralCase{"unclosed", {}, "'abc", Way::ReadOnly, false},

@@ -1,0 +1,203 @@
+// A unit written by codeUnit() reads back as its listing, with its name and
+// the strings its decode() is for; a unit whose decode() is not the one
+// this tool writes for its constants is refused with the line named.
+#include "core/code_unit.h"
+#include "core/listing_parser.h"
+#include "core/listing_verifier.h"
+#include "files/failure.h"
+#include "support/qt_printers.h"
+#include "support/slot_listing.h"
+#include "support/test_names.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using ombrelis::ProgramStrings;
+
+namespace {
+
+using ::PrintTo;
+
+QByteArray unitOf(ProgramStrings strings)
+{
+    return ombrelis::codeUnit(slotInput(QStringLiteral("clé"), {"un", "", QStringLiteral("l'été")}, strings),
+                              "Secrets");
+}
+
+// The line of the first place the text stands.
+int lineOf(const QByteArray &bytes, const QByteArray &text)
+{
+    return int(bytes.left(bytes.indexOf(text)).count('\n')) + 1;
+}
+
+TEST(ListingUnit, EveryUnitTheWriterMakesReadsBackWithItsNameAndStrings)
+{
+    for (const ProgramStrings strings : ombrelis::AllProgramStrings) {
+        SCOPED_TRACE(ombrelis::programStringsName(strings).toStdString());
+        const ombrelis::ListingInput input = slotInput(QStringLiteral("clé"), {"un", "", QStringLiteral("l'été")}, strings);
+        const ombrelis::ParsedListing parsed = ombrelis::parseListing(ombrelis::codeUnit(input, "Secrets"));
+        EXPECT_EQ(parsed.unitName, "Secrets");
+        EXPECT_EQ(parsed.unitStrings, strings);
+        EXPECT_EQ(parsed.form, strings == ProgramStrings::Unicode ? ombrelis::ConstantForm::ByteArrays
+                                                                  : ombrelis::ConstantForm::Strings);
+        EXPECT_EQ(parsed.cle, input.cle);
+        ASSERT_EQ(parsed.entries.size(), 2);
+        EXPECT_EQ(parsed.entries[1].name, "mess3");
+        EXPECT_EQ(parsed.entries[1].comment, input.entries[1].plain);
+        EXPECT_TRUE(ombrelis::verifyListing(parsed, ombrelis::textEncoding(strings)).conforms());
+    }
+}
+
+TEST(ListingUnit, APlainListingHasNoUnit)
+{
+    const ombrelis::ParsedListing parsed = ombrelis::parseListing("CONST\r\n   cle = 'A';\r\n");
+    EXPECT_TRUE(parsed.unitName.isEmpty());
+    EXPECT_FALSE(parsed.unitStrings);
+}
+
+struct UnitEdit
+{
+    const char *what;
+    ProgramStrings strings;
+    std::function<QByteArray(QByteArray unit)> edit;
+};
+
+void PrintTo(const UnitEdit &edit, std::ostream *out)
+{
+    *out << edit.what;
+}
+
+class KeptUnit : public testing::TestWithParam<UnitEdit>
+{
+};
+
+// Line ends, blanks, capitals and comments change nothing a compiler reads.
+TEST_P(KeptUnit, StillReadsAsTheUnitOfItsStrings)
+{
+    const UnitEdit &c = GetParam();
+    const ombrelis::ParsedListing parsed = ombrelis::parseListing(c.edit(unitOf(c.strings)));
+    EXPECT_EQ(parsed.unitName, "Secrets");
+    EXPECT_EQ(parsed.unitStrings, c.strings);
+    EXPECT_EQ(parsed.entries.size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListingUnit, KeptUnit,
+    testing::Values(
+        UnitEdit{"other line ends and blanks", ProgramStrings::Utf8,
+                 [](QByteArray unit) { return unit.replace("\r\n", " \n\t\n").replace("  ", "\t"); }},
+        UnitEdit{"words and directives in other capitals", ProgramStrings::Windows1252,
+                 [](QByteArray unit) {
+                     return unit.replace("Function", "FUNCTION").replace("implementation", "Implementation")
+                         .replace("{$IFDEF FPC}", "{$ifdef fpc}").replace("$FF", "$ff");
+                 }},
+        // A comment line in decode() names no message.
+        UnitEdit{"comments in the decode", ProgramStrings::Unicode,
+                 [](QByteArray unit) {
+                     return unit.replace("implementation", "{ notes }\r\n  // mess9 = 'x'\r\nimplementation (* *)");
+                 }},
+        // The compiler reads one token past "end." and stops.
+        UnitEdit{"text after the end", ProgramStrings::Utf8,
+                 [](QByteArray unit) { return unit + "Notes libres : { \xa0\r\n'"; }},
+        UnitEdit{"unit head over several lines", ProgramStrings::Unicode,
+                 [](QByteArray unit) { return unit.replace("unit Secrets;", "UNIT\r\n  Secrets { nom } ;"); }}),
+    NameFromWhat());
+
+struct RefusedUnit
+{
+    const char *what;
+    ProgramStrings strings;
+    std::function<QByteArray(QByteArray unit)> edit;
+    QByteArray lineText; // the line refused holds it, the first time it stands
+    QString reason;
+};
+
+void PrintTo(const RefusedUnit &edit, std::ostream *out)
+{
+    *out << edit.what;
+}
+
+class RefusedUnitTable : public testing::TestWithParam<RefusedUnit>
+{
+};
+
+TEST_P(RefusedUnitTable, NamesTheLineAndTheReason)
+{
+    const RefusedUnit &c = GetParam();
+    const QByteArray unit = c.edit(unitOf(c.strings));
+    try {
+        ombrelis::parseListing(unit);
+        FAIL() << "parsed";
+    } catch (const ombrelis::Failure &failure) {
+        EXPECT_EQ(failure.kind(), ombrelis::Failure::Kind::NotAListing);
+        EXPECT_EQ(failure.line(), lineOf(unit, c.lineText));
+        EXPECT_EQ(failure.message(), c.reason);
+    }
+}
+
+QByteArray unicodeTail(QByteArray unit)
+{
+    const QByteArray tail = ombrelis::codeUnitTail(ProgramStrings::Unicode);
+    return unit.left(unit.indexOf(ombrelis::codeUnitTail(ProgramStrings::Utf8))) + tail;
+}
+
+QByteArray windows1252Tail(QByteArray unit)
+{
+    return unit.left(unit.indexOf(ombrelis::codeUnitTail(ProgramStrings::Unicode)))
+        + ombrelis::codeUnitTail(ProgramStrings::Windows1252);
+}
+
+const QString notItsDecode = QStringLiteral("le decode de l'unité n'est pas celui qu'écrit Ombrelis : ");
+
+INSTANTIATE_TEST_SUITE_P(
+    ListingUnit, RefusedUnitTable,
+    testing::Values(
+        RefusedUnit{"decode edited", ProgramStrings::Utf8,
+                    [](QByteArray unit) { return unit.replace("AND $FF", "AND $7F"); }, "AND $7F",
+                    notItsDecode + "« $7F » là où il écrit « $FF »"},
+        RefusedUnit{"decode of utf-8 strings given windows-1252's type", ProgramStrings::Utf8,
+                    [](QByteArray unit) { return unit.replace("TChaine = UTF8String", "TChaine = type AnsiString(1252)"); },
+                    "UTF8ToString", notItsDecode + "« UTF8ToString » là où il écrit « String »"},
+        RefusedUnit{"directive dropped from the decode", ProgramStrings::Windows1252,
+                    [](QByteArray unit) { return unit.replace("  {$ENDIF}\r\nEND;", "END;"); }, "END;",
+                    notItsDecode + "« END » là où il écrit « {$ENDIF} »"},
+        RefusedUnit{"unit ending before its end", ProgramStrings::Utf8,
+                    [](QByteArray unit) { return unit.replace("end.", ""); }, "END;",
+                    notItsDecode + "le fichier finit là où il écrit « end »"},
+        RefusedUnit{"unit without decode", ProgramStrings::Unicode,
+                    [](QByteArray unit) { return unit.left(unit.indexOf("Function")); }, "_mess3",
+                    notItsDecode + "le fichier finit là où il écrit « Function »"},
+        RefusedUnit{"byte array decode for strings", ProgramStrings::Utf8, unicodeTail, "Function",
+                    "ce decode est celui de --encoding unicode, qui prend des tableaux d'octets ; les constantes de "
+                    "l'unité sont des chaînes"},
+        RefusedUnit{"string decode for byte arrays", ProgramStrings::Unicode, windows1252Tail, "{$IFDEF FPC}\r\nFunction",
+                    "ce decode est celui de --encoding windows-1252, qui prend des chaînes ; les constantes de l'unité "
+                    "sont des tableaux d'octets"},
+        // Directives belong to decode() alone.
+        RefusedUnit{"directive among the constants", ProgramStrings::Unicode,
+                    [](QByteArray unit) { return unit.replace("  // mess1", "{$define Secrets}\r\n  // mess1"); },
+                    "{$define", "une directive de compilation ({$…}) n'est pas lue"},
+        RefusedUnit{"byte the compiler stops at after the end", ProgramStrings::Utf8,
+                    [](QByteArray unit) { return unit.replace("end.", "end.\xa0"); }, "end.",
+                    "octet 160 hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce caractère, qu'il "
+                    "ne lit pas"},
+        RefusedUnit{"unit without interface", ProgramStrings::Utf8,
+                    [](QByteArray unit) { return unit.replace("interface", ""); }, "CONST",
+                    "« interface » attendu après « unit Secrets; »"},
+        RefusedUnit{"unit named as its key", ProgramStrings::Utf8,
+                    [](QByteArray unit) { return unit.replace("unit Secrets;", "unit CLE;"); }, "unit",
+                    "l'unité ne peut s'appeler « CLE », nom qu'elle déclare déjà"},
+        RefusedUnit{"unit named as a constant", ProgramStrings::Unicode,
+                    [](QByteArray unit) { return unit.replace("unit Secrets;", "unit _Mess3;"); }, "unit",
+                    "l'unité ne peut s'appeler « _Mess3 », nom qu'elle déclare déjà"},
+        RefusedUnit{"unit named by a reserved word", ProgramStrings::Utf8,
+                    [](QByteArray unit) { return unit.replace("unit Secrets;", "unit Begin;"); }, "unit",
+                    "« Begin » est un mot réservé de Pascal : il ne nomme pas une unité"},
+        RefusedUnit{"unit name the compiler does not find", ProgramStrings::Utf8,
+                    [](QByteArray unit) { return unit.replace("Secrets", QByteArray(128, 'S')); }, "unit",
+                    "le nom d'unité " + QString(128, u'S') + " a 128 caractères : le compilateur ne retrouve pas un "
+                                                              "nom de plus de 127 caractères"}),
+    NameFromWhat());
+
+} // namespace
