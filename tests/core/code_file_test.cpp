@@ -33,54 +33,51 @@ QStringList readLines(const QString &path, std::optional<TextEncoding> encoding 
     return ombrelis::listingLines(bytes, encoding.value_or(ombrelis::likelyEncoding(bytes)));
 }
 
-TEST(WriteListing, WritesTheGoldenExample)
+struct WriteCase
 {
+    const char *what;
+    QString cle;
+    MessageSlots messages;
+    QByteArray listing;
+    ProgramStrings strings = ProgramStrings::Windows1252;
+};
+
+class WriteListingTable : public testing::TestWithParam<WriteCase>
+{
+};
+
+TEST_P(WriteListingTable, WritesExactlyTheListingItReturns)
+{
+    const WriteCase &c = GetParam();
     TemporaryWorkDir dir;
-    EXPECT_EQ(writeSlots(dir.filePath("CODE.DTA"), golden::cle, {golden::message}), golden::listing);
-    EXPECT_EQ(readBytes("CODE.DTA"), golden::listing);
+    EXPECT_EQ(writeSlots(dir.filePath("CODE.DTA"), c.cle, c.messages, c.strings), c.listing);
+    EXPECT_EQ(readBytes("CODE.DTA"), c.listing);
 }
 
-TEST(WriteListing, WritesTheSlotsThatHoldAMessageUnderTheirOwnNumbers)
-{
-    TemporaryWorkDir dir;
-    // Key "A": offset 0, so each enciphered byte is the message byte plus 65.
-    writeSlots(dir.filePath("CODE.DTA"), "A", {"", "ab", "", "", QStringLiteral("l'é")});
-    EXPECT_EQ(readBytes("CODE.DTA"),
-              QByteArray("CONST\r\n"
-                         "   cle = 'A';\r\n"
-                         "  // mess2 = 'ab'\r\n"
-                         "    _mess2 = #162#163;\r\n"
-                         "  // mess5 = 'l'\xe9'\r\n"
-                         "    _mess5 = #173'h*';\r\n"));
-}
-
-TEST(WriteListing, EscapesTheKeyAndTheEncipheredBytesButNotTheComment)
-{
-    TemporaryWorkDir dir;
-    // Under this key the message enciphers to the bytes 10, 0, 13, 39 and 127.
-    writeSlots(dir.filePath("CODE.DTA"), QStringLiteral("A\t'"), {QStringLiteral("\u00c8\u00f6\u00e5\u00e5u")});
-    EXPECT_EQ(readBytes("CODE.DTA"),
-              QByteArray("CONST\r\n"
-                         "   cle = 'A'#9'''';\r\n"
-                         "  // mess1 = '\xc8\xf6\xe5\xe5u'\r\n"
-                         "    _mess1 = #10#0#13''''#127;\r\n"));
-}
-
-TEST(WriteListing, WritesUtf8ListingsInUtf8WithTheSameAsciiConstants)
-{
-    TemporaryWorkDir dir;
-    // "é" is C3 A9 in UTF-8; under key "A" (65) they become 4 and 234.
-    writeSlots(dir.filePath("CODE.DTA"), "A", {QStringLiteral("é")}, ProgramStrings::Utf8);
-    EXPECT_EQ(readBytes("CODE.DTA"), QByteArray("CONST\r\n   cle = 'A';\r\n  // mess1 = '\xc3\xa9'\r\n"
-                                                "    _mess1 = #4#234;\r\n"));
-}
-
-TEST(WriteListing, WithAllMessagesEmptyHoldsOnlyTheKey)
-{
-    TemporaryWorkDir dir;
-    writeSlots(dir.filePath("CODE.DTA"), "cle", {"", "", "", "", ""});
-    EXPECT_EQ(readBytes("CODE.DTA"), QByteArray("CONST\r\n   cle = 'cle';\r\n"));
-}
+// Key "A": offset 0, so each enciphered byte is the message byte plus 65.
+INSTANTIATE_TEST_SUITE_P(
+    WriteListing, WriteListingTable,
+    testing::Values(
+        WriteCase{"golden example", golden::cle, {golden::message}, golden::listing},
+        WriteCase{"slots that hold a message under their own numbers", "A", {"", "ab", "", "", QStringLiteral("l'é")},
+                  "CONST\r\n"
+                  "   cle = 'A';\r\n"
+                  "  // mess2 = 'ab'\r\n"
+                  "    _mess2 = #162#163;\r\n"
+                  "  // mess5 = 'l'\xe9'\r\n"
+                  "    _mess5 = #173'h*';\r\n"},
+        // Under this key the message enciphers to the bytes 10, 0, 13, 39 and
+        // 127; the comment keeps the message as typed.
+        WriteCase{"escaped key and enciphered bytes", QStringLiteral("A\t'"), {QStringLiteral("\u00c8\u00f6\u00e5\u00e5u")},
+                  "CONST\r\n"
+                  "   cle = 'A'#9'''';\r\n"
+                  "  // mess1 = '\xc8\xf6\xe5\xe5u'\r\n"
+                  "    _mess1 = #10#0#13''''#127;\r\n"},
+        // "é" is C3 A9 in UTF-8; under key "A" (65) they become 4 and 234.
+        WriteCase{"utf-8 listing in utf-8 with the same ascii constants", "A", {QStringLiteral("é")},
+                  "CONST\r\n   cle = 'A';\r\n  // mess1 = '\xc3\xa9'\r\n    _mess1 = #4#234;\r\n", ProgramStrings::Utf8},
+        WriteCase{"all messages empty", "cle", {"", "", "", "", ""}, "CONST\r\n   cle = 'cle';\r\n"}),
+    NameFromWhat());
 
 TEST(WriteListing, ReplacesThePreviousListingAndLeavesNoTemporaryFile)
 {
