@@ -1,0 +1,219 @@
+// Listings the compiler reads otherwise than they look, and layouts it reads
+// as they look: each is included in a program compiled by the real Free
+// Pascal compiler, and what fpc makes of it (its error, or the bytes
+// decode() gives) stands beside what the listing reader and --verify say.
+// A listing that does not decode as its comment says must not conform.
+#include "core/decoder_text.h"
+#include "core/listing_parser.h"
+#include "core/listing_verifier.h"
+#include "core/code_unit.h"
+#include "files/failure.h"
+#include "support/process_run.h"
+#include "support/qt_printers.h"
+#include "support/slot_listing.h"
+#include "support/temporary_work_dir.h"
+#include "support/test_names.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using ombrelis::ProgramStrings;
+using ombrelis::TextEncoding;
+
+namespace {
+
+using ::PrintTo;
+
+bool fpcFound()
+{
+    return QFileInfo(FPC_EXECUTABLE).isExecutable();
+}
+
+constexpr const char *NoFpc = "the Free Pascal compiler fpc was not found when configuring (package fp-compiler)";
+
+QByteArray decoderSource(ProgramStrings strings)
+{
+    return ombrelis::DecoderLines(strings).join(u'\n').toLatin1() + '\n';
+}
+
+// Prints the bytes a string holds in hexadecimal: the text itself for
+// 8-bit strings, its UTF-8 for 16-bit ones.
+const QByteArray showProcedure = "procedure show(const s: RawByteString);\n"
+                                 "const digits = '0123456789ABCDEF';\n"
+                                 "var k: integer;\n"
+                                 "begin\n"
+                                 "  for k := 1 to Length(s) do\n"
+                                 "    write(digits[Ord(s[k]) shr 4 + 1], digits[Ord(s[k]) and 15 + 1]);\n"
+                                 "  writeln;\n"
+                                 "end;\n";
+
+QByteArray showCall(const QByteArray &constant)
+{
+    return "  show({$IFDEF UNICODE}UTF8Encode{$ENDIF}(decode(cle, " + constant + ")));\n";
+}
+
+// What fpc makes of a program: "fpc : " and its first error, or
+// "programme : " and what the program prints.
+QString compiledReading(const QString &source, const QStringList &fpcArguments)
+{
+    ProcessOptions options;
+    options.guardMilliseconds = 120000;
+    const ProcessRun fpc = runProcess(FPC_EXECUTABLE, fpcArguments + QStringList{"-vew", source}, options);
+    if (fpc.status != 0) {
+        for (const QString &line : fpc.out.split(u'\n')) {
+            for (const QString &kind : {QStringLiteral("Error: "), QStringLiteral("Fatal: ")}) {
+                if (const qsizetype at = line.indexOf(kind); at >= 0)
+                    return QStringLiteral("fpc : ") + line.mid(at + kind.size()).trimmed();
+            }
+        }
+        return QStringLiteral("fpc : ") + fpc.out + fpc.err;
+    }
+    const QFileInfo file(source);
+    const ProcessRun program = runProcess(file.absolutePath() + '/' + file.completeBaseName(), {});
+    return QStringLiteral("programme : ") + program.out.trimmed();
+}
+
+// What the reader says of a listing: the refusal with its line, or the
+// report of --verify.
+QString readerVerdict(const QByteArray &listing, std::optional<TextEncoding> encoding)
+{
+    try {
+        return ombrelis::verifyListing(ombrelis::parseListing(listing), encoding).report().join(u'\n');
+    } catch (const ombrelis::Failure &failure) {
+        return QStringLiteral("ligne %1 : %2").arg(failure.line()).arg(failure.message());
+    }
+}
+
+struct Fixture
+{
+    const char *what;
+    QByteArray listing;               // CODE.DTA, included as it is
+    ProgramStrings strings;           // the decode() the program holds
+    QStringList fpcArguments;
+    QString fpcReads;                 // what compiledReading() starts with
+    QString verdict;                  // what readerVerdict() says
+    std::optional<TextEncoding> encoding = std::nullopt;
+    QByteArray programHead = {};      // before the listing
+    QByteArray constant = "_mess1";   // the constant the program decodes
+};
+
+class CompilerReading : public testing::TestWithParam<Fixture>
+{
+};
+
+TEST_P(CompilerReading, TheReaderSaysWhatTheCompilerDoes)
+{
+    if (!fpcFound())
+        GTEST_SKIP() << NoFpc;
+    const Fixture &c = GetParam();
+    TemporaryWorkDir dir;
+    writeBytes("CODE.DTA", c.listing);
+    writeBytes("reading.pas", "program reading;\n" + c.programHead + "{$I CODE.DTA}\n" + decoderSource(c.strings)
+                                  + showProcedure + "begin\n" + showCall(c.constant) + "end.\n");
+    const QString fpcReads = compiledReading(dir.filePath("reading.pas"), c.fpcArguments);
+    EXPECT_TRUE(fpcReads.startsWith(c.fpcReads)) << fpcReads.toStdString();
+    EXPECT_EQ(readerVerdict(c.listing, c.encoding), c.verdict);
+}
+
+// Under key "A" each enciphered byte is the plain byte plus 65: "ab" is
+// #162#163, whose bytes are 6162 again once decoded.
+const QByteArray headA = "CONST\r\n   cle = 'A';\r\n";
+const QByteArray byteArrayHeadA = "CONST\r\n   cle : array[0..0] of Byte = (65);\r\n";
+const QByteArray longName = "_" + QByteArray(127, 'm');
+const QString conformsOne = QStringLiteral("Message 1 : conforme\n1 message(s) conforme(s) sur 1.");
+
+const QString unicodeCharacterRead = QStringLiteral(
+    " : un caractère écrit avec plus de trois chiffres (deux en hexadécimal) est lu par le compilateur comme un "
+    "caractère Unicode, et toute la chaîne avec lui, non comme un octet");
+const QString byteOrderMarkRead = QStringLiteral(
+    "Fichier : il commence par une marque d'ordre des octets UTF-8 (BOM), avec laquelle Free Pascal refuse de "
+    "l'inclure ({$I}) dans une source qui n'est pas en UTF-8 ; enregistrez-le sans\n");
+const QString illegalByte = QStringLiteral(
+    " hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce caractère, qu'il ne lit pas");
+
+INSTANTIATE_TEST_SUITE_P(
+    PascalReading, CompilerReading,
+    testing::Values(
+        // -FcUTF8 stores #0162 as the two bytes of U+00A2, and the #163
+        // beside it with it.
+        Fixture{"character constant of four digits in utf-8", headA + "  // mess1 = 'ab'\r\n    _mess1 = #0162#163;\r\n",
+                ProgramStrings::Utf8, {"-Mobjfpc", "-Sh", "-FcUTF8"}, "programme : 81618162",
+                "ligne 4 : la constante _mess1 écrit « #0162 »" + unicodeCharacterRead, TextEncoding::Utf8},
+        Fixture{"hexadecimal character constant of four digits in utf-8",
+                headA + "  // mess1 = 'ab'\r\n    _mess1 = #$00A2#163;\r\n", ProgramStrings::Utf8,
+                {"-Mobjfpc", "-Sh", "-FcUTF8"}, "programme : 81618162",
+                "ligne 4 : la constante _mess1 écrit « #$00A2 »" + unicodeCharacterRead, TextEncoding::Utf8},
+        // Once the program has read text in its own code page, here through
+        // a unit, Free Pascal stops at the byte order mark.
+        Fixture{"byte order mark in the default mode",
+                "\xef\xbb\xbf" + headA + "  // mess1 = 'ab'\r\n    _mess1 = #162#163;\r\n", ProgramStrings::Windows1252,
+                {}, "fpc : It is not possible to include a file that starts with an UTF-8 BOM",
+                byteOrderMarkRead + conformsOne, std::nullopt, "uses sysutils;\n"},
+        Fixture{"byte order mark in delphi mode",
+                "\xef\xbb\xbf" + headA + "  // mess1 = 'ab'\r\n    _mess1 = #162#163;\r\n", ProgramStrings::Utf8,
+                {"-Mdelphi"}, "fpc : It is not possible to include a file that starts with an UTF-8 BOM",
+                byteOrderMarkRead + conformsOne, TextEncoding::Utf8, "uses sysutils;\n"},
+        // Blanks to a reader of Latin-1 or Unicode text.
+        Fixture{"no-break space beside a byte value",
+                byteArrayHeadA + "  // mess1 = 'ab'\r\n    _mess1 : array[0..1] of Byte = (162, 163\xa0);\r\n",
+                ProgramStrings::Unicode, {}, "fpc : illegal character", "ligne 4 : octet 160" + illegalByte},
+        Fixture{"next line byte beside a byte value",
+                byteArrayHeadA + "  // mess1 = 'ab'\r\n    _mess1 : array[0..1] of Byte = (\x85" "162, 163);\r\n",
+                ProgramStrings::Unicode, {"-Mdelphiunicode"}, "fpc : illegal character",
+                "ligne 4 : octet 133" + illegalByte},
+        // Free Pascal 3.2 declares the name, then does not find it.
+        Fixture{"name of 128 characters", headA + "  // " + longName.mid(1) + " = 'ab'\r\n    " + longName + " = #162#163;\r\n",
+                ProgramStrings::Windows1252, {}, "fpc : Identifier not found",
+                "ligne 4 : le nom " + QString::fromLatin1(longName) + " a 128 caractères : le compilateur ne retrouve "
+                                                                        "pas un nom de plus de 127 caractères",
+                std::nullopt, {}, longName},
+        Fixture{"name of 127 characters",
+                headA + "  // " + longName.mid(2) + " = 'ab'\r\n    " + longName.left(127) + " = #162#163;\r\n",
+                ProgramStrings::Windows1252, {}, "programme : 6162",
+                "Message " + QString::fromLatin1(longName.mid(2)) + " : conforme\n1 message(s) conforme(s) sur 1.",
+                std::nullopt, {}, longName.left(127)},
+        // The 16-bit decode rebuilds its text with UTF8ToString, which
+        // gives "?" for U+FFFE and U+FFFF.
+        Fixture{"noncharacters in a 16-bit message",
+                "CONST\r\n   cle : array[0..0] of Byte = (0);\r\n  // mess1 = '\xef\xbf\xbe\xef\xbf\xbfx'\r\n"
+                "    _mess1 : array[0..6] of Byte = (239, 191, 190, 239, 191, 191, 120);\r\n",
+                ProgramStrings::Unicode, {"-Mdelphiunicode"}, "programme : 3F3F78",
+                "Message 1 : déchiffrée, elle contient U+FFFE, un non-caractère d'Unicode, que decode ne rend pas tel "
+                "quel\n0 message(s) conforme(s) sur 1."},
+        // Read whatever the lines: declarations side by side or over
+        // several lines, a comment over several lines.
+        Fixture{"declarations laid out as Pascal allows",
+                "CONST cle = 'A'; { la clé,\r\n sur deux lignes }\r\n  // mess1 = 'ab'\r\n  // mess2 = 'a'\r\n"
+                "_mess2 = #162; _mess1 =\r\n #162#163;\r\n",
+                ProgramStrings::Windows1252, {"-Mdelphi"}, "programme : 6162",
+                "Message 1 : conforme\nMessage 2 : conforme\n2 message(s) conforme(s) sur 2."},
+        Fixture{"byte array over several lines with comments",
+                byteArrayHeadA + "  // mess1 = 'ab'\r\n    _mess1 : array [ 0 .. 1 ] of Byte = ( { a }\r\n 162,\r\n"
+                                 " (* b *) 163 ) ;\r\n",
+                ProgramStrings::Unicode, {"-Mdelphiunicode"}, "programme : 6162", conformsOne}),
+    NameFromWhat());
+
+// A unit as codeUnit() writes it compiles and decodes, and reads back with
+// its name and the strings of its decode().
+TEST(UnitReading, EveryUnitCompilesAndReadsBackWithItsNameAndStrings)
+{
+    if (!fpcFound())
+        GTEST_SKIP() << NoFpc;
+    for (const ProgramStrings strings : ombrelis::AllProgramStrings) {
+        SCOPED_TRACE(ombrelis::programStringsName(strings).toStdString());
+        TemporaryWorkDir dir;
+        const QByteArray unit = ombrelis::codeUnit(slotInput("A", {"ab"}, strings), "Secrets");
+        writeBytes("secrets.pas", unit);
+        writeBytes("reading.pas", "program reading;\nuses Secrets;\n" + showProcedure + "begin\n" + showCall("_mess1")
+                                      + "end.\n");
+        const QStringList mode = strings == ProgramStrings::Unicode ? QStringList{"-Mdelphiunicode"}
+                                                                    : QStringList{"-Mobjfpc", "-Sh"};
+        EXPECT_EQ(compiledReading(dir.filePath("reading.pas"), mode), "programme : 6162");
+        const ombrelis::ParsedListing parsed = ombrelis::parseListing(unit);
+        EXPECT_EQ(parsed.unitName, "Secrets");
+        EXPECT_EQ(parsed.unitStrings, strings);
+    }
+}
+
+} // namespace
