@@ -751,9 +751,9 @@ private slots:
         QTest::addColumn<QByteArray>("listing");
         QTest::addColumn<QStringList>("display");
         const QByteArray head = "CONST\r\n   cle = 'A';\r\n";
-        QTest::newRow("within a line") << head + QByteArray("  // mess1 = 'a\0b'\r\n    _mess1 = 'x';\r\n", 40)
+        QTest::newRow("within a line") << head + "  // mess1 = 'a" + '\0' + "b'\r\n    _mess1 = 'x';\r\n"
                                        << QStringList{"CONST", "   cle = 'A';", "  // mess1 = 'a", ""};
-        QTest::newRow("at a line's start") << head + QByteArray("\0  // mess1 = 'ab'\r\n", 22)
+        QTest::newRow("at a line's start") << head + '\0' + "  // mess1 = 'ab'\r\n"
                                            << QStringList{"CONST", "   cle = 'A';", ""};
         QTest::newRow("in a UTF-8 listing") << QStringLiteral("CONST\r\n  // mess1 = 'été").toUtf8() + '\0' + "'\r\n"
                                             << QStringList{"CONST", QStringLiteral("  // mess1 = 'été"), ""};
