@@ -44,7 +44,7 @@ public:
 
     bool isValid() const override { return m_view && m_index.isValid(); }
     QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_view->window()->windowHandle(); }
+    QWindow *window() const override { return isValid() ? m_view->window()->windowHandle() : nullptr; }
     QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_view); }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -65,14 +65,18 @@ public:
 
     QRect rect() const override
     {
+        if (!isValid())
+            return QRect();
         const QRect area = m_view->visualRect(m_index);
         return area.isEmpty() ? QRect() : QRect(m_view->viewport()->mapToGlobal(area.topLeft()), area.size());
     }
 
     QAccessible::State state() const override
     {
-        const bool open = m_view->isVisible();
         QAccessible::State state;
+        if (!isValid())
+            return state;
+        const bool open = m_view->isVisible();
         state.invisible = !open || !m_view->viewport()->rect().intersects(m_view->visualRect(m_index));
         state.selectable = true;
         state.focusable = true;
