@@ -56,7 +56,8 @@ QString problemText(const PascalToken &token)
     switch (token.problem) {
     case PascalToken::Problem::IllegalCharacter: {
         const quint8 byte = quint8(token.text.front());
-        const QString shown = byte > 32 && byte < 127 ? QStringLiteral(" (« %1 »)").arg(QLatin1Char(char(byte))) : QString();
+        const bool printable = byte > 32 && byte < 127;
+        const QString shown = printable ? QStringLiteral(" (« %1 »)").arg(QLatin1Char(char(byte))) : QString();
         return QStringLiteral("octet %1%2 hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce "
                               "caractère, qu'il ne lit pas")
             .arg(byte)

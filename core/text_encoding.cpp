@@ -47,7 +47,8 @@ QString characterText(char32_t codePoint)
 QString fromWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    std::transform(bytes.cbegin(), bytes.cend(), text.begin(), [](char c) { return QChar(windows1252Character(quint8(c))); });
+    std::transform(bytes.cbegin(), bytes.cend(), text.begin(),
+                   [](char c) { return QChar(windows1252Character(quint8(c))); });
     return text;
 }
 
@@ -83,8 +84,10 @@ QByteArray encodeText(const QString &text, TextEncoding encoding, const QString 
         return toWindows1252(text, fieldName);
     // Only a lone surrogate has no UTF-8 form: it does not come back.
     QByteArray bytes = text.toUtf8();
-    if (decodeText(bytes, TextEncoding::Utf8) != text)
-        throw Failure(Failure::Kind::RefusedInput, QStringLiteral("%1 n'est pas un texte Unicode valide").arg(fieldName));
+    if (decodeText(bytes, TextEncoding::Utf8) != text) {
+        throw Failure(Failure::Kind::RefusedInput,
+                      QStringLiteral("%1 n'est pas un texte Unicode valide").arg(fieldName));
+    }
     return bytes;
 }
 
@@ -102,7 +105,8 @@ TextEncoding likelyEncoding(const QByteArray &bytes)
 std::optional<char32_t> firstNonCharacter(const QString &text)
 {
     const QList<uint> codePoints = text.toUcs4();
-    const auto found = std::find_if(codePoints.cbegin(), codePoints.cend(), [](uint c) { return QChar::isNonCharacter(c); });
+    const auto found = std::find_if(codePoints.cbegin(), codePoints.cend(),
+                                    [](uint c) { return QChar::isNonCharacter(c); });
     if (found == codePoints.cend())
         return std::nullopt;
     return *found;

@@ -19,10 +19,14 @@ namespace {
 
 using ::PrintTo;
 
+ombrelis::ListingInput inputOf(ProgramStrings strings)
+{
+    return slotInput(QStringLiteral("clé"), {"un", "", QStringLiteral("l'été")}, strings);
+}
+
 QByteArray unitOf(ProgramStrings strings)
 {
-    return ombrelis::codeUnit(slotInput(QStringLiteral("clé"), {"un", "", QStringLiteral("l'été")}, strings),
-                              "Secrets");
+    return ombrelis::codeUnit(inputOf(strings), "Secrets");
 }
 
 // The line of the first place the text stands.
@@ -35,7 +39,7 @@ TEST(ListingUnit, EveryUnitTheWriterMakesReadsBackWithItsNameAndStrings)
 {
     for (const ProgramStrings strings : ombrelis::AllProgramStrings) {
         SCOPED_TRACE(ombrelis::programStringsName(strings).toStdString());
-        const ombrelis::ListingInput input = slotInput(QStringLiteral("clé"), {"un", "", QStringLiteral("l'été")}, strings);
+        const ombrelis::ListingInput input = inputOf(strings);
         const ombrelis::ParsedListing parsed = ombrelis::parseListing(ombrelis::codeUnit(input, "Secrets"));
         EXPECT_EQ(parsed.unitName, "Secrets");
         EXPECT_EQ(parsed.unitStrings, strings);
@@ -136,16 +140,10 @@ TEST_P(RefusedUnitTable, NamesTheLineAndTheReason)
     }
 }
 
-QByteArray unicodeTail(QByteArray unit)
+// The unit with another decode() after its constants.
+std::function<QByteArray(QByteArray unit)> tailOf(ProgramStrings written, ProgramStrings other)
 {
-    const QByteArray tail = ombrelis::codeUnitTail(ProgramStrings::Unicode);
-    return unit.left(unit.indexOf(ombrelis::codeUnitTail(ProgramStrings::Utf8))) + tail;
-}
-
-QByteArray windows1252Tail(QByteArray unit)
-{
-    return unit.left(unit.indexOf(ombrelis::codeUnitTail(ProgramStrings::Unicode)))
-        + ombrelis::codeUnitTail(ProgramStrings::Windows1252);
+    return [=](QByteArray unit) { return unit.replace(ombrelis::codeUnitTail(written), ombrelis::codeUnitTail(other)); };
 }
 
 const QString notItsDecode = QStringLiteral("le decode de l'unité n'est pas celui qu'écrit Ombrelis : ");
@@ -157,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](QByteArray unit) { return unit.replace("AND $FF", "AND $7F"); }, "AND $7F",
                     notItsDecode + "« $7F » là où il écrit « $FF »"},
         RefusedUnit{"decode of utf-8 strings given windows-1252's type", ProgramStrings::Utf8,
-                    [](QByteArray unit) { return unit.replace("TChaine = UTF8String", "TChaine = type AnsiString(1252)"); },
+                    [](QByteArray unit) {
+                        return unit.replace("TChaine = UTF8String", "TChaine = type AnsiString(1252)");
+                    },
                     "UTF8ToString", notItsDecode + "« UTF8ToString » là où il écrit « String »"},
         RefusedUnit{"directive dropped from the decode", ProgramStrings::Windows1252,
                     [](QByteArray unit) { return unit.replace("  {$ENDIF}\r\nEND;", "END;"); }, "END;",
@@ -168,15 +168,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedUnit{"unit without decode", ProgramStrings::Unicode,
                     [](QByteArray unit) { return unit.left(unit.indexOf("Function")); }, "_mess3",
                     notItsDecode + "le fichier finit là où il écrit « Function »"},
-        RefusedUnit{"byte array decode for strings", ProgramStrings::Utf8, unicodeTail, "Function",
+        RefusedUnit{"byte array decode for strings", ProgramStrings::Utf8,
+                    tailOf(ProgramStrings::Utf8, ProgramStrings::Unicode), "Function",
                     "ce decode est celui de --encoding unicode, qui prend des tableaux d'octets ; les constantes de "
                     "l'unité sont des chaînes"},
-        RefusedUnit{"string decode for byte arrays", ProgramStrings::Unicode, windows1252Tail, "{$IFDEF FPC}\r\nFunction",
+        RefusedUnit{"string decode for byte arrays", ProgramStrings::Unicode,
+                    tailOf(ProgramStrings::Unicode, ProgramStrings::Windows1252),
+                    "{$IFDEF FPC}\r\nFunction",
                     "ce decode est celui de --encoding windows-1252, qui prend des chaînes ; les constantes de l'unité "
                     "sont des tableaux d'octets"},
         // Directives belong to decode() alone.
         RefusedUnit{"directive among the constants", ProgramStrings::Unicode,
-                    [](QByteArray unit) { return unit.replace("  // mess1", "{$define Secrets}\r\n  // mess1"); },
+                    [](QByteArray unit) { return unit.replace("  // mess1", "{$define x}\r\n  // mess1"); },
                     "{$define", "une directive de compilation ({$…}) n'est pas lue"},
         RefusedUnit{"byte the compiler stops at after the end", ProgramStrings::Utf8,
                     [](QByteArray unit) { return unit.replace("end.", "end.\xa0"); }, "end.",

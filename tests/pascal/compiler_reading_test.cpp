@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // -FcUTF8 stores #0162 as the two bytes of U+00A2, and the #163
         // beside it with it.
-        Fixture{"character constant of four digits in utf-8", headA + "  // mess1 = 'ab'\r\n    _mess1 = #0162#163;\r\n",
+        Fixture{"character constant of four digits in utf-8",
+                headA + "  // mess1 = 'ab'\r\n    _mess1 = #0162#163;\r\n",
                 ProgramStrings::Utf8, {"-Mobjfpc", "-Sh", "-FcUTF8"}, "programme : 81618162",
                 "ligne 4 : la constante _mess1 écrit « #0162 »" + unicodeCharacterRead, TextEncoding::Utf8},
         Fixture{"hexadecimal character constant of four digits in utf-8",
@@ -163,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                 ProgramStrings::Unicode, {"-Mdelphiunicode"}, "fpc : illegal character",
                 "ligne 4 : octet 133" + illegalByte},
         // Free Pascal 3.2 declares the name, then does not find it.
-        Fixture{"name of 128 characters", headA + "  // " + longName.mid(1) + " = 'ab'\r\n    " + longName + " = #162#163;\r\n",
+        Fixture{"name of 128 characters",
+                headA + "  // " + longName.mid(1) + " = 'ab'\r\n    " + longName + " = #162#163;\r\n",
                 ProgramStrings::Windows1252, {}, "fpc : Identifier not found",
                 "ligne 4 : le nom " + QString::fromLatin1(longName) + " a 128 caractères : le compilateur ne retrouve "
                                                                         "pas un nom de plus de 127 caractères",

@@ -1,0 +1,71 @@
+#include "core/listing_tokens.h"
+
+#include "files/failure.h"
+
+namespace ombrelis {
+
+ListingTokens::ListingTokens(QByteArrayView source, CommentListener onComment)
+    : m_tokenizer(source)
+    , m_onComment(std::move(onComment))
+{
+}
+
+const PascalToken *ListingTokens::peek()
+{
+    while (!m_next) {
+        std::optional<PascalToken> token = m_tokenizer.next();
+        if (!token)
+            return nullptr;
+        if (token->kind == PascalToken::Kind::Comment)
+            m_onComment(*token);
+        else
+            m_next = std::move(token);
+    }
+    return &*m_next;
+}
+
+const PascalToken *ListingTokens::peekCode()
+{
+    const PascalToken *token = peek();
+    if (token)
+        refuseUnread(*token);
+    return token;
+}
+
+PascalToken ListingTokens::take()
+{
+    PascalToken token = std::move(*m_next);
+    m_next.reset();
+    m_lastLine = token.line;
+    return token;
+}
+
+void refuseListing(int line, const QString &reason)
+{
+    throw Failure(Failure::Kind::NotAListing, reason, line);
+}
+
+void refuseUnread(const PascalToken &token)
+{
+    if (token.kind == PascalToken::Kind::Unreadable)
+        refuseListing(token.line, problemText(token));
+    if (token.kind == PascalToken::Kind::Directive)
+        refuseListing(token.line, QStringLiteral("une directive de compilation ({$…}) n'est pas lue"));
+}
+
+bool isWord(const PascalToken &token, QByteArrayView word)
+{
+    return token.kind == PascalToken::Kind::Identifier && token.text.compare(word, Qt::CaseInsensitive) == 0;
+}
+
+bool isSymbol(const PascalToken *token, QByteArrayView symbol)
+{
+    return token && token->kind == PascalToken::Kind::Symbol && token->text == symbol;
+}
+
+QByteArrayView sourceBetween(const PascalToken &first, const PascalToken &last)
+{
+    return QByteArrayView(first.text.data(), last.text.data() + last.text.size());
+}
+
+} // namespace ombrelis

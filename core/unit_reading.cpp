@@ -1,0 +1,148 @@
+#include "core/unit_reading.h"
+
+#include "core/code_unit.h"
+#include "core/pascal_identifier.h"
+
+#include <algorithm>
+
+namespace ombrelis {
+
+namespace {
+
+using Kind = PascalToken::Kind;
+
+// Words and directives are alike in capitals and small letters; the bytes
+// of a string are not.
+bool sameToken(const PascalToken &a, const PascalToken &b)
+{
+    if (a.kind != b.kind)
+        return false;
+    return a.kind == Kind::String ? a.text == b.text : a.text.compare(b.text, Qt::CaseInsensitive) == 0;
+}
+
+bool suits(ProgramStrings strings, ConstantForm form)
+{
+    return (strings == ProgramStrings::Unicode) == (form == ConstantForm::ByteArrays);
+}
+
+// decode() as a unit of this tool holds it for one kind of strings.
+struct UnitTail
+{
+    ProgramStrings strings;
+    QByteArray source; // the tokens look into it
+    QList<PascalToken> tokens;
+};
+
+QList<UnitTail> unitTails()
+{
+    QList<UnitTail> tails;
+    for (const ProgramStrings strings : AllProgramStrings) {
+        UnitTail tail{strings, codeUnitTail(strings), {}};
+        tail.tokens = pascalTokens(tail.source);
+        tails.append(tail);
+    }
+    return tails;
+}
+
+template<typename Matches>
+PascalToken expect(ListingTokens &tokens, Matches matches, const QString &reason)
+{
+    const PascalToken *token = tokens.peekCode();
+    if (!token || !matches(*token))
+        refuseListing(token ? token->line : tokens.lastLine(), reason);
+    return tokens.take();
+}
+
+[[noreturn]] void refuseTail(const PascalToken *found, const PascalToken &expected, int lastLine)
+{
+    // A directive stands in decode() alone, where this tool writes one.
+    if (found && (found->kind == Kind::Unreadable || expected.kind != Kind::Directive))
+        refuseUnread(*found);
+    const QString head = QStringLiteral("le decode de l'unité n'est pas celui qu'écrit Ombrelis : ");
+    const QString written = QString::fromLatin1(expected.text);
+    if (!found)
+        refuseListing(lastLine, head + QStringLiteral("le fichier finit là où il écrit « %1 »").arg(written));
+    refuseListing(found->line,
+                  head + QStringLiteral("« %1 » là où il écrit « %2 »").arg(QString::fromLatin1(found->text), written));
+}
+
+} // namespace
+
+QByteArray readUnitHead(ListingTokens &tokens)
+{
+    const QByteArray name = expect(tokens, [](const PascalToken &t) { return t.kind == Kind::Identifier; },
+                                   QStringLiteral("« unit » n'est pas suivi du nom de l'unité"))
+                                .text.toByteArray();
+    expect(tokens, [](const PascalToken &t) { return isSymbol(&t, ";"); },
+           QStringLiteral("« ; » attendu après « unit %1 »").arg(QString::fromLatin1(name)));
+    expect(tokens, [](const PascalToken &t) { return isWord(t, "interface"); },
+           QStringLiteral("« interface » attendu après « unit %1; »").arg(QString::fromLatin1(name)));
+    return name;
+}
+
+ProgramStrings readUnitTail(ListingTokens &tokens, ConstantForm form)
+{
+    const QList<UnitTail> tails = unitTails();
+    QList<const UnitTail *> alike;
+    for (const UnitTail &tail : tails)
+        alike.append(&tail);
+    std::stable_partition(alike.begin(), alike.end(), [&](const UnitTail *tail) { return suits(tail->strings, form); });
+    for (qsizetype i = 0;; ++i) {
+        for (const UnitTail *tail : std::as_const(alike)) {
+            if (tail->tokens.size() == i) {
+                // The compiler reads one token past "end.", and the comments
+                // before it.
+                if (const PascalToken *after = tokens.peek())
+                    refuseUnread(*after);
+                return tail->strings;
+            }
+        }
+        const PascalToken *token = tokens.peek();
+        if (token && token->kind == Kind::Unreadable)
+            refuseUnread(*token);
+        QList<const UnitTail *> still;
+        for (const UnitTail *tail : std::as_const(alike)) {
+            if (token && sameToken(*token, tail->tokens[i]))
+                still.append(tail);
+        }
+        if (still.isEmpty())
+            refuseTail(token, alike.front()->tokens[i], tokens.lastLine());
+        alike = still;
+        tokens.take();
+    }
+}
+
+void checkUnit(const ParsedListing &unit, int unitLine, int tailLine)
+{
+    const QString name = QString::fromLatin1(unit.unitName);
+    if (isReservedWord(name))
+        refuseListing(unitLine,
+                      QStringLiteral("« %1 » est un mot réservé de Pascal : il ne nomme pas une unité").arg(name));
+    if (const QString problem = identifierLengthProblem(name.size()); !problem.isEmpty()) {
+        refuseListing(unitLine,
+                      QStringLiteral("le nom d'unité %1 a %2 caractères : %3").arg(name).arg(name.size()).arg(problem));
+    }
+    QList<QByteArray> declared{"cle", "decode"};
+    for (const ParsedEntry &entry : unit.entries) {
+        if (entry.constant)
+            declared.append('_' + entry.name);
+    }
+    for (const QByteArray &taken : std::as_const(declared)) {
+        if (unit.unitName.compare(taken, Qt::CaseInsensitive) == 0) {
+            refuseListing(unitLine,
+                          QStringLiteral("l'unité ne peut s'appeler « %1 », nom qu'elle déclare déjà").arg(name));
+        }
+    }
+    const ProgramStrings strings = *unit.unitStrings;
+    if (!suits(strings, unit.form)) {
+        const QString byteArrays = QStringLiteral("tableaux d'octets");
+        const QString stringConstants = QStringLiteral("chaînes");
+        const bool takesByteArrays = strings == ProgramStrings::Unicode;
+        refuseListing(tailLine, QStringLiteral("ce decode est celui de --encoding %1, qui prend des %2 ; les "
+                                               "constantes de l'unité sont des %3")
+                                    .arg(programStringsName(strings), takesByteArrays ? byteArrays : stringConstants,
+                                         takesByteArrays ? stringConstants : byteArrays));
+    }
+}
+
+} // namespace ombrelis
