@@ -1,7 +1,7 @@
 #include "core/listing_values.h"
 
-#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace ombrelis {
 
@@ -25,50 +25,81 @@ PascalString checkedString(const PascalString &string, const QString &what, int 
     return string;
 }
 
-// Why a value is not one string, as close to what its writer meant as can
-// be told. closed: the value ends with a ";".
-[[noreturn]] void refuseStringValue(const QList<PascalToken> &value, bool closed, const QString &what, int line)
+// What the tokens of a string constant's value hold, up to its ";": kept
+// as they pass, so that a value of any length takes no more memory.
+struct StringValue
 {
-    const auto any = [&](auto matches) { return std::any_of(value.cbegin(), value.cend(), matches); };
-    if (any([](const PascalToken &token) { return isSymbol(&token, "+"); }))
+    std::optional<PascalToken> first;
+    qsizetype count = 0;
+    bool closed = false;      // a ";" ends it
+    bool joined = false;      // a "+" stands among its tokens
+    bool openedAgain = false; // a string left open on the line of the first
+    std::optional<PascalToken> unread; // the first a compiler reads otherwise than it looks
+
+    void add(const PascalToken &token)
+    {
+        if (!first)
+            first = token;
+        ++count;
+        joined = joined || isSymbol(&token, "+");
+        openedAgain = openedAgain || (token.problem == PascalToken::Problem::OpenString && token.line == first->line);
+        if (!unread && (token.kind == Kind::Unreadable || token.kind == Kind::Directive))
+            unread = token;
+    }
+};
+
+// Why a value is not one string, as close to what its writer meant as can
+// be told.
+[[noreturn]] void refuseStringValue(const StringValue &value, const QString &what, int line)
+{
+    if (value.joined)
         refuseListing(line, QStringLiteral("%1 joint des chaînes par « + », ce qui n'est pas lu ici").arg(what));
     // Raw bytes with an apostrophe among them: the string ends at it, and
     // one more is left open.
-    const bool openedAgain = any([&](const PascalToken &token) {
-        return token.problem == PascalToken::Problem::OpenString && token.line == value.front().line;
-    });
-    if (!value.isEmpty() && value.front().kind == Kind::String && openedAgain)
+    if (value.first && value.first->kind == Kind::String && value.openedAgain)
         refuseListing(line, QStringLiteral("%1 contient une apostrophe seule entre ses apostrophes : le compilateur "
                                            "ne la lit pas ainsi")
                                 .arg(what));
-    for (const PascalToken &token : value)
-        refuseUnread(token);
-    if (!closed)
+    if (value.unread)
+        refuseUnread(*value.unread);
+    if (!value.closed)
         refuseListing(line, QStringLiteral("la déclaration de %1 ne finit pas par « ; »").arg(what));
     refuseListing(line, QStringLiteral("%1 n'est pas une chaîne lisible").arg(what));
 }
 
-// The tokens of one value of a byte array, up to the "," or ")" after it.
-QList<PascalToken> valueItem(ListingTokens &tokens)
+// One value of a byte array, up to the "," or ")" after it: its first and
+// last tokens and how many there are.
+struct ValueItem
 {
-    QList<PascalToken> item;
+    std::optional<PascalToken> first;
+    std::optional<PascalToken> last;
+    qsizetype count = 0;
+};
+
+ValueItem valueItem(ListingTokens &tokens)
+{
+    ValueItem item;
     for (const PascalToken *token = tokens.peekCode();
-         token && !isSymbol(token, ",") && !isSymbol(token, ")") && !isSymbol(token, ";"); token = tokens.peekCode())
-        item.append(tokens.take());
+         token && !isSymbol(token, ",") && !isSymbol(token, ")") && !isSymbol(token, ";"); token = tokens.peekCode()) {
+        item.last = tokens.take();
+        if (!item.first)
+            item.first = item.last;
+        ++item.count;
+    }
     return item;
 }
 
 // A byte array's value: decimal or $hexadecimal, as this tool writes them
 // and as every Pascal compiler reads them.
-char byteValue(const QList<PascalToken> &item, const QString &what, int line)
+char byteValue(const ValueItem &item, const QString &what, int line)
 {
-    const QString text = item.isEmpty() ? QString() : QString::fromLatin1(sourceBetween(item.front(), item.back()));
-    const PascalNumber *number = item.isEmpty() || item.front().kind != Kind::Number ? nullptr : &item.front().number;
+    const QString text = item.first ? QString::fromLatin1(sourceBetween(*item.first, *item.last)) : QString();
+    const PascalNumber *number = item.first && item.first->kind == Kind::Number ? &item.first->number : nullptr;
     if (number && (number->base == 2 || number->base == 8))
         refuseListing(line, QStringLiteral("la valeur « %1 » de %2 n'est pas lue : seules les décimales et les "
                                            "hexadécimales ($A9) le sont")
                                 .arg(text, what));
-    if (item.size() != 1 || !number || !number->integer)
+    if (item.count != 1 || !number || !number->integer)
         refuseListing(line, QStringLiteral("la valeur « %1 » de %2 n'est pas un nombre").arg(text, what));
     if (!number->value || *number->value > 255)
         refuseListing(line, QStringLiteral("la valeur %1 de %2 n'est pas un octet (0 à 255)").arg(text, what));
@@ -100,15 +131,17 @@ void checkBounds(const QByteArray &bytes, const PascalToken &low, const PascalTo
 
 PascalString readStringValue(ListingTokens &tokens, const QString &what, int line)
 {
-    QList<PascalToken> value;
-    bool closed = false;
-    while (!closed && tokens.peek()) {
-        closed = isSymbol(tokens.peek(), ";");
-        value.append(tokens.take());
+    StringValue value;
+    while (!value.closed && tokens.peek()) {
+        value.closed = isSymbol(tokens.peek(), ";");
+        if (value.closed)
+            tokens.take();
+        else
+            value.add(tokens.take());
     }
-    if (closed && value.size() == 2 && value.front().kind == Kind::String)
-        return checkedString(value.front().string, what, line);
-    refuseStringValue(value, closed, what, line);
+    if (value.closed && value.count == 1 && value.first->kind == Kind::String)
+        return checkedString(value.first->string, what, line);
+    refuseStringValue(value, what, line);
 }
 
 QByteArray readByteArray(ListingTokens &tokens, const PascalToken &name, const QString &what)
@@ -140,7 +173,7 @@ QByteArray readByteArray(ListingTokens &tokens, const PascalToken &name, const Q
     symbol("(");
     QByteArray bytes;
     for (bool more = true; more;) {
-        const QList<PascalToken> item = valueItem(tokens);
+        const ValueItem item = valueItem(tokens);
         const PascalToken after = expect([](const PascalToken &t) { return isSymbol(&t, ",") || isSymbol(&t, ")"); });
         more = isSymbol(&after, ",");
         bytes += byteValue(item, what, name.line);
