@@ -82,6 +82,10 @@ bool HeldSave::holdAfter(const QRegularExpression &call)
             m_process.waitForFinished(5);
         }
     }
+    QFile log(m_log);
+    log.open(QIODevice::ReadOnly);
+    ADD_FAILURE() << "still running after " << GuardMilliseconds << " ms, and strace has logged:\n"
+                  << log.readAll().constData();
     return false;
 }
 
