@@ -82,6 +82,8 @@ struct ReadListing
 {
     ombrelis::ParsedListing listing;
     ombrelis::TextEncoding encoding;
+    // As asked, or else as a unit's decode() says: none for a listing alone.
+    std::optional<ombrelis::ProgramStrings> strings;
 };
 
 // The encoding a listing is read in when none is asked: byte arrays are
@@ -99,14 +101,16 @@ QByteArray listingBytes(const QString &path)
     return ombrelis::readListing(*openInput(path, ombrelis::cannotOpenText(path)), path);
 }
 
-// The listing at path, read in the encoding asked or else the one it reads
-// best in; one that cannot be parsed is reported with its file and line.
+// The listing at path, read in the encoding asked, or that of a unit's
+// decode(), or else the one it reads best in; one that cannot be parsed is
+// reported with its file and line.
 ReadListing parsedListing(const QString &path, std::optional<ombrelis::ProgramStrings> strings)
 {
     const QByteArray bytes = listingBytes(path);
     try {
         const ombrelis::ParsedListing listing = ombrelis::parseListing(bytes);
-        return {listing, strings ? ombrelis::textEncoding(*strings) : unaskedEncoding(listing, bytes)};
+        const auto known = strings ? strings : listing.unitStrings;
+        return {listing, known ? ombrelis::textEncoding(*known) : unaskedEncoding(listing, bytes), known};
     } catch (const ombrelis::Failure &failure) {
         const QString where = failure.line() > 0 ? QStringLiteral("%1, ligne %2").arg(path).arg(failure.line()) : path;
         throw ombrelis::Failure(failure.kind(), QStringLiteral("%1 : %2").arg(where, failure.message()), failure.line());
@@ -116,7 +120,7 @@ ReadListing parsedListing(const QString &path, std::optional<ombrelis::ProgramSt
 int verifyListing(const CliRequest &request, ConsoleOutput &output)
 {
     const ReadListing read = parsedListing(request.listingPath, request.strings);
-    ombrelis::Verification verification = ombrelis::verifyListing(read.listing, readingEncoding(request.strings));
+    ombrelis::Verification verification = ombrelis::verifyListing(read.listing, readingEncoding(read.strings));
     if (request.strings)
         verification.formProblem = ombrelis::formProblem(read.listing, *request.strings);
     output.printLines(verification.report());
@@ -129,7 +133,7 @@ int verifyListing(const CliRequest &request, ConsoleOutput &output)
 // the file reads best in first.
 QList<ombrelis::TextEncoding> searchedReadings(const CliRequest &request, const ReadListing &read)
 {
-    if (request.strings || read.listing.form == ombrelis::ConstantForm::ByteArrays)
+    if (read.strings || read.listing.form == ombrelis::ConstantForm::ByteArrays)
         return {read.encoding};
     const ombrelis::TextEncoding other = read.encoding == ombrelis::TextEncoding::Utf8
         ? ombrelis::TextEncoding::Windows1252

@@ -185,6 +185,10 @@ Verification verifyListing(const ParsedListing &listing, std::optional<TextEncod
 
 QString formProblem(const ParsedListing &listing, ProgramStrings strings)
 {
+    if (listing.unitStrings && *listing.unitStrings != strings) {
+        return QStringLiteral("Forme : le decode de cette unité est celui de --encoding %1, non de --encoding %2")
+            .arg(programStringsName(*listing.unitStrings), programStringsName(strings));
+    }
     if (strings != ProgramStrings::Unicode || listing.form != ConstantForm::Strings)
         return {};
     return QStringLiteral("Forme : cette liste déclare des chaînes, pas les tableaux d'octets de --encoding %1 ; "

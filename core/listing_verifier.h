@@ -25,7 +25,7 @@ struct Verification
 {
     QString fileProblem; // empty when a program may include the file as it is
     QString keyProblem;  // empty when the decoder can use the key
-    QString formProblem; // empty when the listing's form suits its program
+    QString formProblem; // empty when the listing is of the form asked for
     QList<MessageCheck> checks;
 
     bool conforms() const;
@@ -44,8 +44,9 @@ struct Verification
 // been written for either.
 Verification verifyListing(const ParsedListing &listing, std::optional<TextEncoding> encoding);
 
-// Why the listing's form does not suit a program holding these strings, or
-// an empty text: the decoder of string constants reads 8-bit strings only.
+// Why the listing is not of the form asked for, or an empty text: a unit
+// whose decode() is another form's, string constants where byte arrays are
+// asked.
 QString formProblem(const ParsedListing &listing, ProgramStrings strings);
 
 } // namespace ombrelis

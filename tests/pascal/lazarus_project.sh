@@ -33,7 +33,7 @@ grep -qF -- "$command" "$readme" || fail "the README does not show the project's
 build() { # directory
     (cd "$1" && lazbuild --build-mode=Debug bonjour.lpi >build.log 2>&1) \
         || { tail -20 "$1/build.log"; fail "lazbuild failed in $1"; }
-    compgen -G "$1/lib/*-Debug/textes.o" >/dev/null || fail "lazbuild did not build the Debug mode"
+    compgen -G "$1/lib/*-Debug/fenetre.o" >/dev/null || fail "lazbuild did not build the Debug mode"
 }
 
 project="$work/bonjour"
