@@ -21,19 +21,21 @@ bash "$root/bench/check_binary_vs_grep.sh" "$build/cli/ombrelis-cli"
 echo "== The searches weighed for --check-binary (64 MiB in memory)"
 "$build/bench/bench_search" --benchmark_min_time=0.5
 
+# A Google Benchmark program run 5 times over, its medians read by a script of bench/.
+medians() {
+    local out
+    out="$(mktemp)"
+    "$build/bench/$1" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+        --benchmark_out="$out" --benchmark_out_format=json >/dev/null 2>&1
+    python3 "$root/bench/$2" "$out"
+    rm -f "$out"
+}
+
 echo "== Readers at 1,000, 10,000 and 100,000 entries"
-readers="$(mktemp)"
-"$build/bench/bench_readers" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_out="$readers" --benchmark_out_format=json >/dev/null 2>&1
-python3 "$root/bench/per_entry.py" "$readers"
-rm -f "$readers"
+medians bench_readers per_entry.py
 
 echo "== Names crafted for an unkeyed hash beside random names"
-flooding="$(mktemp)"
-"$build/bench/bench_name_flooding" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_out="$flooding" --benchmark_out_format=json >/dev/null 2>&1
-python3 "$root/bench/flooding_ratio.py" "$flooding"
-rm -f "$flooding"
+medians bench_name_flooding flooding_ratio.py
 
 work="$(mktemp -d)"
 xvfb=""

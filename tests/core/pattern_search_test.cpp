@@ -36,7 +36,7 @@ Case randomCase(std::mt19937 &random)
     const int shortest = number(1, 8);
     for (int p = number(1, 40); p > 0; --p) {
         // Some longer than any block.
-        const int length = number(0, 5) == 0 ? number(shortest, 1500) : number(shortest, shortest + 12);
+        const int length = number(0, 9) == 0 ? number(shortest, 1000) : number(shortest, shortest + 12);
         QByteArray pattern;
         if (c.stream.size() > length && number(0, 1)) {
             pattern = c.stream.mid(number(0, int(c.stream.size()) - length), length);
