@@ -610,6 +610,39 @@ TEST(CliBuild, AUnitOrAMessagesFilePrintsASummaryAndNoText)
     EXPECT_TRUE(run.out.endsWith(ombrelis::DecoderLines(ombrelis::ProgramStrings::Utf8).join('\n') + '\n'));
 }
 
+// Every reader reads a unit as it reads a listing, in the form its decode
+// says.
+TEST(CliBuild, EveryReaderReadsAUnitInTheFormOfItsDecode)
+{
+    TemporaryWorkDir dir;
+    const QString text = QStringLiteral("Fondé sur le moteur ");
+    for (const char *encoding : {"windows-1252", "utf-8", "unicode"}) {
+        SCOPED_TRACE(encoding);
+        ASSERT_EQ(runCli({"-k", "clé", "--encoding", encoding, "--unit", "Secrets", text}).status, 0);
+        CliRun run = runCli({"--verify", "Secrets.pas"});
+        EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(run.out, "Message 1 : conforme\n1 message(s) conforme(s) sur 1.\n");
+
+        writeBytes("prog.bin", "--" + utf16le(text.trimmed()) + "--");
+        run = runCli({"--check-binary", "prog.bin", "Secrets.pas"});
+        EXPECT_EQ(run.status, 3) << run.err.toStdString();
+        EXPECT_EQ(run.out, "Message 1 : TROUVÉ en clair sans ses blancs de début ou de fin (UTF-16LE) à l'octet 2\n"
+                           "1 message(s) en clair sur 1 dans prog.bin.\n");
+
+        run = runCli({"--reload", "-o", "Secrets.pas"});
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith("unit Secrets;\n\ninterface\n\nCONST\n")) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains("  // mess1 = '" + text + "'\n")) << run.out.toStdString();
+    }
+    // A utf-8 unit checked as another form.
+    ASSERT_EQ(runCli({"-k", "clé", "--encoding", "utf-8", "--unit", "Secrets", text}).status, 0);
+    const CliRun run = runCli({"--verify", "Secrets.pas", "--encoding", "windows-1252"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.out.startsWith("Forme : le decode de cette unité est celui de --encoding utf-8, non de --encoding "
+                                   "windows-1252\n"))
+        << run.out.toStdString();
+}
+
 TEST(CliRandomKey, DrawsTwentyLettersAndDigitsAndUsesThem)
 {
     TemporaryWorkDir dir;
