@@ -127,11 +127,11 @@ int verifyListing(const CliRequest &request, ConsoleOutput &output)
     return verification.conforms() ? CliSuccess : CliFinding;
 }
 
-// The readings a listing's texts are searched in. Without --encoding, a
-// listing of strings may hold UTF-8 or Windows-1252 texts, whatever its
-// comments (stale, removed) suggest: a safety check searches both, the one
-// the file reads best in first.
-QList<ombrelis::TextEncoding> searchedReadings(const CliRequest &request, const ReadListing &read)
+// The readings a listing's texts are searched in. Without --encoding or a
+// unit's decode() to tell, a listing of strings may hold UTF-8 or
+// Windows-1252 texts, whatever its comments (stale, removed) suggest: a
+// safety check searches both, the one the file reads best in first.
+QList<ombrelis::TextEncoding> searchedReadings(const ReadListing &read)
 {
     if (read.strings || read.listing.form == ombrelis::ConstantForm::ByteArrays)
         return {read.encoding};
@@ -147,7 +147,7 @@ int checkBinary(const CliRequest &request, ConsoleOutput &output)
     const auto program = ombrelis::openForReading(request.program, ombrelis::cannotOpenText(request.program));
     QList<ombrelis::PlainTextFinding> findings;
     try {
-        findings = ombrelis::findPlainMessages(*program, read.listing, searchedReadings(request, read));
+        findings = ombrelis::findPlainMessages(*program, read.listing, searchedReadings(read));
     } catch (const ombrelis::Failure &failure) {
         if (failure.kind() != ombrelis::Failure::Kind::InputOutput)
             throw;

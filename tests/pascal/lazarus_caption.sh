@@ -73,4 +73,10 @@ for encoding in utf-8 unicode; do
     "$cli" --encoding "$encoding" --decoder --key "$key" "$text" >"cli_$encoding.txt"
     check_caption "ombrelis-cli --encoding $encoding, pasted" "cli_$encoding.txt"
 done
+# A Windows-1252 listing's text reaches the LCL's UTF-8 strings as well.
+text="Été à Noël, œuvre — 5 €"
+"$cli" --encoding windows-1252 --decoder --key "$key" "$text" | iconv -f UTF-8 -t WINDOWS-1252 >cli_windows-1252.txt
+check_caption "ombrelis-cli --encoding windows-1252, pasted into a Windows-1252 source" cli_windows-1252.txt
+"$cli" --encoding windows-1252 --decoder --key "$key" "$text" >cli_windows-1252_utf8.txt
+check_caption "ombrelis-cli --encoding windows-1252, pasted into a UTF-8 source" cli_windows-1252_utf8.txt
 echo "PASS: every listing shows its text exactly in a Lazarus label"
