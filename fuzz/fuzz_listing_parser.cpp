@@ -1,12 +1,16 @@
-// The listing parser of --verify, from any bytes; and the property that a
-// listing this tool writes always parses and verifies, whatever the key and
-// messages (taken from the input) hold, for every kind of program strings,
-// whether the reader is told its encoding or not.
+// The Pascal tokenizer and the listing parser of --verify, from any bytes;
+// and the property that a listing or a unit this tool writes always parses
+// and verifies, whatever the key and messages (taken from the input) hold,
+// for every kind of program strings, whether the reader is told its
+// encoding or not.
 #include "core/code_listing.h"
+#include "core/code_unit.h"
 #include "core/listing_input.h"
 #include "core/listing_verifier.h"
+#include "core/pascal_tokenizer.h"
 #include "files/failure.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -15,6 +19,54 @@ void check(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool allBlank(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), isBlank);
+}
+
+// Counts the line ends of bytes [from, to): CR LF, CR and LF.
+void countLines(const QByteArray &bytes, qsizetype from, qsizetype to, int &line, qsizetype &lineStart)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+}
+
+// Tokens cover the source in order with nothing but blanks between them,
+// each at the line and column its place gives; the reading ends early only
+// where the compiler's stops: at ^Z, in a comment opened inside another.
+void tokensCoverTheSource(const QByteArray &bytes)
+{
+    using Problem = ombrelis::PascalToken::Problem;
+    ombrelis::PascalTokenizer tokenizer(bytes);
+    qsizetype read = 0;
+    int line = 1;
+    qsizetype lineStart = 0;
+    Problem last = Problem::None;
+    while (const std::optional<ombrelis::PascalToken> token = tokenizer.next()) {
+        const qsizetype at = token->text.data() - bytes.constData();
+        check(!token->text.isEmpty() && at >= read && at + token->text.size() <= bytes.size());
+        // The mark ends a comment or a string it stands in: only it is given.
+        check(token->problem == Problem::EndOfFileMark || allBlank(QByteArrayView(bytes).sliced(read, at - read)));
+        countLines(bytes, read, at, line, lineStart);
+        check(token->line == line && token->column == at - lineStart + 1);
+        countLines(bytes, at, at + token->text.size(), line, lineStart);
+        check((token->kind == ombrelis::PascalToken::Kind::Unreadable) == (token->problem != Problem::None));
+        read = at + token->text.size();
+        last = token->problem;
+    }
+    const bool stopped = last == Problem::EndOfFileMark || last == Problem::NestedComment;
+    check(stopped || allBlank(QByteArrayView(bytes).sliced(read)));
 }
 
 void parseAnything(const QByteArray &bytes)
@@ -51,6 +103,15 @@ void writtenListingVerifies(const QByteArray &bytes, ombrelis::ProgramStrings st
     // As asked, and as --verify reads it when not told how.
     check(ombrelis::verifyListing(parsed, encoding).conforms());
     check(ombrelis::verifyListing(parsed, std::nullopt).conforms());
+
+    const ombrelis::ParsedListing unit = ombrelis::parseListing(ombrelis::codeUnit(input, "Secrets"));
+    check(unit.unitName == "Secrets" && unit.unitStrings == strings);
+    check(unit.cle == parsed.cle && unit.entries.size() == parsed.entries.size());
+    for (qsizetype i = 0; i < unit.entries.size(); ++i) {
+        check(unit.entries[i].comment == parsed.entries[i].comment
+              && unit.entries[i].constant == parsed.entries[i].constant);
+    }
+    check(ombrelis::verifyListing(unit, encoding).conforms());
 }
 
 } // namespace
@@ -58,6 +119,7 @@ void writtenListingVerifies(const QByteArray &bytes, ombrelis::ProgramStrings st
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    tokensCoverTheSource(bytes);
     parseAnything(bytes);
     for (const ombrelis::ProgramStrings strings : ombrelis::AllProgramStrings)
         writtenListingVerifies(bytes, strings);

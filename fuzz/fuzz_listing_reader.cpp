@@ -1,6 +1,8 @@
 // CODE.DTA read back into display lines, from any bytes. Properties: lines
 // hold no line end; what the reader returns never depends on bytes past the
-// bound it reads; a file within the bound reads as its bytes do.
+// bound it reads; a file within the bound reads as its bytes do; any bytes
+// read as Windows-1252 give one character each and write back as the same
+// bytes.
 #include "core/code_file.h"
 #include "core/display_content.h"
 #include "files/bounded_read.h"
@@ -44,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static QTemporaryDir dir;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString path = dir.filePath(QStringLiteral("CODE.DTA"));
+
+    const QString windows1252 = ombrelis::decodeText(bytes, ombrelis::TextEncoding::Windows1252);
+    check(windows1252.size() == bytes.size());
+    check(ombrelis::encodeText(windows1252, ombrelis::TextEncoding::Windows1252, QString()) == bytes);
 
     const QStringList lines = ombrelis::listingLines(bytes, ombrelis::likelyEncoding(bytes));
     for (const QString &line : lines)
