@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedListing{"utf-8 no-break space before a declaration", "CONST\n\xc2\xa0" "cle = 'A';\n", 2,
                        "octet 194 hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce caractère, "
                        "qu'il ne lit pas"},
-        RefusedListing{"zero byte outside the quotes", QByteArray("CONST\ncle = 'A';\0\n", 18), 2,
+        RefusedListing{"zero byte outside the quotes", QByteArray("CONST\ncle = 'A';") + '\0' + '\n', 2,
                        "octet 0 hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce caractère, qu'il "
                        "ne lit pas"},
         RefusedListing{"stray closing brace", "CONST\ncle = 'A'; }\n", 2,

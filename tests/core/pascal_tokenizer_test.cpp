@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"escaped word", "&begin &7", {"identifier &begin", "number &7"}},
         TokenCase{"blanks the compiler passes over", "a\t\v\f\r\n b", {"identifier a", "identifier b"}},
         // Bytes compilers stop at; the reading goes on after them.
-        TokenCase{"illegal bytes", QByteArray("1\xa0 2\x85 \0 } \xc2\xa0", 12),
-                  {"number 1", "unreadable \xa0", "number 2", "unreadable \x85", QByteArray("unreadable \0", 12),
+        TokenCase{"illegal bytes", QByteArray("1\xa0 2\x85 ") + '\0' + " } \xc2\xa0",
+                  {"number 1", "unreadable \xa0", "number 2", "unreadable \x85", QByteArray("unreadable ") + '\0',
                    "unreadable }", "unreadable \xc2", "unreadable \xa0"}},
         TokenCase{"string left open", "'ab\nx", {"unreadable 'ab", "identifier x"}},
         TokenCase{"comment left open", "x {ab\ncd", {"identifier x", "unreadable {ab\ncd"}},
