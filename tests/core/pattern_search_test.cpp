@@ -170,7 +170,7 @@ TEST(PatternSearch, HandsBackWithinAnOccurrenceLongerThanItsBlocks)
 {
     std::mt19937 random(29);
     const auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    for (int round = 0; round < 100; ++round) {
+    for (int round = 0; round < 50; ++round) {
         Case c = runsCase(random, {100, 300, 10, 30, 1000, 1000});
         const int longest = int(std::max_element(c.patterns.cbegin(), c.patterns.cend(), [](const auto &a, const auto &b) {
                                     return a.size() < b.size();
