@@ -124,7 +124,7 @@ struct Runs
     int longestRun;
     int fewestPatterns;
     int mostPatterns;
-    int longestGap;    // the run before a planted pattern
+    int longestGap;     // the run before a planted pattern
     int mostOtherBytes; // the stretch after it
 };
 
@@ -172,9 +172,7 @@ TEST(PatternSearch, HandsBackWithinAnOccurrenceLongerThanItsBlocks)
     const auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     for (int round = 0; round < 50; ++round) {
         Case c = runsCase(random, {100, 300, 10, 30, 1000, 1000});
-        const int longest = int(std::max_element(c.patterns.cbegin(), c.patterns.cend(), [](const auto &a, const auto &b) {
-                                    return a.size() < b.size();
-                                })->size());
+        const int longest = int(std::ranges::max(c.patterns, {}, [](const QByteArray &p) { return p.size(); }).size());
         const qint64 blockSize = number(0, 3) == 0 ? number(longest, 70000) : number(1, longest);
         ASSERT_EQ(searched(c, blockSize, ombrelis::makePatternSearch), plainFirstOffsets(c))
             << "round " << round << ", blocks of " << blockSize;
