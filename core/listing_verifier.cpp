@@ -95,10 +95,10 @@ QString keyProblem(const ParsedListing &listing, std::optional<TextEncoding> enc
 
 // Compilers that read a file's first bytes as a byte order mark take its
 // text as UTF-8; Free Pascal then refuses to include it in a source it
-// reads otherwise.
+// reads otherwise. A unit is no included file: it is compiled on its own.
 QString fileProblem(const ParsedListing &listing)
 {
-    if (!listing.byteOrderMark)
+    if (!listing.byteOrderMark || !listing.unitName.isEmpty())
         return {};
     return QStringLiteral("Fichier : il commence par une marque d'ordre des octets UTF-8 (BOM), avec laquelle Free "
                           "Pascal refuse de l'inclure ({$I}) dans une source qui n'est pas en UTF-8 ; "

@@ -53,6 +53,14 @@ TEST(ListingUnit, EveryUnitTheWriterMakesReadsBackWithItsNameAndStrings)
     }
 }
 
+// Free Pascal compiles a unit saved with a byte order mark on its own, as
+// UTF-8: only an included listing cannot have one.
+TEST(ListingUnit, AUnitSavedWithAByteOrderMarkConforms)
+{
+    const QByteArray unit = "\xef\xbb\xbf" + unitOf(ProgramStrings::Utf8);
+    EXPECT_TRUE(ombrelis::verifyListing(ombrelis::parseListing(unit), std::nullopt).conforms());
+}
+
 TEST(ListingUnit, APlainListingHasNoUnit)
 {
     const ombrelis::ParsedListing parsed = ombrelis::parseListing("CONST\r\n   cle = 'A';\r\n");

@@ -218,4 +218,19 @@ TEST(UnitReading, EveryUnitCompilesAndReadsBackWithItsNameAndStrings)
     }
 }
 
+// A unit is compiled on its own: saved with a byte order mark, it is read
+// as UTF-8, and conforms, where an included listing does not.
+TEST(UnitReading, AUnitSavedWithAByteOrderMarkCompilesAndConforms)
+{
+    if (!fpcFound())
+        GTEST_SKIP() << NoFpc;
+    TemporaryWorkDir dir;
+    const QByteArray unit = "\xef\xbb\xbf" + ombrelis::codeUnit(slotInput("A", {"ab"}, ProgramStrings::Utf8), "Secrets");
+    writeBytes("secrets.pas", unit);
+    writeBytes("reading.pas", "program reading;\nuses sysutils, Secrets;\n" + showProcedure + "begin\n"
+                                  + showCall("_mess1") + "end.\n");
+    EXPECT_EQ(compiledReading(dir.filePath("reading.pas"), {"-Mdelphi"}), "programme : 6162");
+    EXPECT_EQ(readerVerdict(unit, std::nullopt), "Message 1 : conforme\n1 message(s) conforme(s) sur 1.");
+}
+
 } // namespace
