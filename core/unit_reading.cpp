@@ -70,9 +70,11 @@ PascalToken expect(ListingTokens &tokens, Matches matches, const QString &reason
 
 QByteArray readUnitHead(ListingTokens &tokens)
 {
-    const QByteArray name = expect(tokens, [](const PascalToken &t) { return t.kind == Kind::Identifier; },
-                                   QStringLiteral("« unit » n'est pas suivi du nom de l'unité"))
-                                .text.toByteArray();
+    const auto plainName = [](const PascalToken &t) {
+        return t.kind == Kind::Identifier && identifierLength(t.text) == t.text.size();
+    };
+    const QByteArray name =
+        expect(tokens, plainName, QStringLiteral("« unit » n'est pas suivi du nom de l'unité")).text.toByteArray();
     expect(tokens, [](const PascalToken &t) { return isSymbol(&t, ";"); },
            QStringLiteral("« ; » attendu après « unit %1 »").arg(QString::fromLatin1(name)));
     expect(tokens, [](const PascalToken &t) { return isWord(t, "interface"); },

@@ -193,6 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](QByteArray unit) { return unit.replace("end.", "end.\xa0"); }, "end.",
                     "octet 160 hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce caractère, qu'il "
                     "ne lit pas"},
+        RefusedUnit{"unit named by an escaped word", ProgramStrings::Utf8,
+                    [](QByteArray unit) { return unit.replace("unit Secrets;", "unit &Secrets;"); }, "unit",
+                    "« unit » n'est pas suivi du nom de l'unité"},
         RefusedUnit{"unit without interface", ProgramStrings::Utf8,
                     [](QByteArray unit) { return unit.replace("interface", ""); }, "CONST",
                     "« interface » attendu après « unit Secrets; »"},
