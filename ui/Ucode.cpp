@@ -40,17 +40,6 @@ QString revealed(const QByteArray &enciphered)
 // What the window says of a listing too large to reload, in its display's terms.
 const QString MemoTooSmall = QStringLiteral("Le texte dépasse la capacité du mémo");
 
-// Who writes programs that hold such strings, as the window's choice says it.
-QString toolsHolding(ombrelis::ProgramStrings strings)
-{
-    switch (strings) {
-    case ombrelis::ProgramStrings::Windows1252: return QStringLiteral("Delphi jusqu'à 2007");
-    case ombrelis::ProgramStrings::Utf8: return QStringLiteral("Lazarus, Free Pascal");
-    case ombrelis::ProgramStrings::Unicode: break;
-    }
-    return QStringLiteral("Delphi 2009 et après");
-}
-
 int choiceIndex(ombrelis::ProgramStrings strings)
 {
     const auto &all = ombrelis::AllProgramStrings;
@@ -112,7 +101,7 @@ void TCodeForm::offerProgramStrings()
     for (const ombrelis::ProgramStrings strings : ombrelis::AllProgramStrings) {
         QString title = ombrelis::programStringsTitle(strings);
         title[0] = title[0].toUpper();
-        ui->ComboBox1->addItem(QStringLiteral("%1 (%2)").arg(title, toolsHolding(strings)));
+        ui->ComboBox1->addItem(title);
     }
 }
 
