@@ -170,7 +170,8 @@ void CliParser::refuseIncompatible(const CliRequest &request) const
     const int keySources = int(bool(request.key.key)) + int(bool(request.key.keyFile)) + int(request.key.random);
     if (keySources > 1)
         refuse(QStringLiteral("une seule clé : --key, --key-file ou --random-key"));
-    if (request.key.keyFile == QLatin1String("-") && request.messagesFile == QLatin1String("-"))
+    if (request.key.keyFile && isStandardInput(*request.key.keyFile) && request.messagesFile
+        && isStandardInput(*request.messagesFile))
         refuse(QStringLiteral("--key-file - et --messages-file - ne peuvent lire tous deux l'entrée standard"));
     const bool writes = request.key.isGiven() || request.messagesFile || request.named || request.unitName;
     switch (request.mode) {

@@ -97,7 +97,7 @@ ombrelis::PlainMessage namedMessage(const QString &text, int line, ombrelis::Nam
 
 QList<ombrelis::PlainMessage> readMessagesFile(const QString &path, bool named)
 {
-    const auto file = openInput(path, QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
+    const auto file = openInput(path, ombrelis::cannotOpenText(path));
     const QByteArray bytes = ombrelis::readAtMost(
         *file, MessagesFileBound,
         QStringLiteral("Le fichier %1 dépasse %2 octets").arg(path).arg(MessagesFileBound));

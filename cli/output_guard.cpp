@@ -1,5 +1,6 @@
 #include "cli/output_guard.h"
 
+#include "cli/input_file.h"
 #include "files/failure.h"
 
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX)
+#include "files/file_identity.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -14,10 +17,7 @@
 namespace {
 
 #if defined(Q_OS_UNIX)
-bool sameFile(const struct stat &one, const struct stat &other)
-{
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
+using ombrelis::sameFile;
 
 bool fileStatus(const QString &path, struct stat &status)
 {
@@ -53,7 +53,7 @@ void refuseStandardStreamFile(const QString &path)
 
 void refuseInputFile(const QString &path, const QString &input, const QString &role)
 {
-    const bool standardInput = input == QLatin1String("-");
+    const bool standardInput = isStandardInput(input);
 #if defined(Q_OS_UNIX)
     struct stat file;
     struct stat read;

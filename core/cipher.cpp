@@ -10,8 +10,7 @@ QByteArray shift(const QByteArray &ch_cle, const QByteArray &ch_entree, int dire
 {
     Q_ASSERT(!ch_cle.isEmpty());
     QByteArray ch_sortie(ch_entree.size(), Qt::Uninitialized);
-    for (qsizetype j = 0; j < ch_entree.size(); ++j)
-        ch_sortie[j] = char(shiftedByte(quint8(ch_entree[j]), quint8(ch_cle[j % ch_cle.size()]), ch_cle.size(), direction));
+    shiftBytes(ch_cle, ch_entree, ch_sortie, direction);
     return ch_sortie;
 }
 

@@ -28,11 +28,6 @@ QByteArray writeListing(const ListingInput &input, const QString &path)
     return bytes;
 }
 
-QString cannotOpenText(const QString &name)
-{
-    return QStringLiteral("Impossible d'ouvrir le fichier %1").arg(name);
-}
-
 QByteArray readListingFile(const QString &path)
 {
     return readListing(*openForReading(path, cannotOpenText(path)), path);

@@ -31,9 +31,6 @@ QByteArray readListingFile(const QString &path);
 // The bytes of a listing from a file already open, which failures call name.
 QByteArray readListing(QFile &file, const QString &name);
 
-// "Impossible d'ouvrir le fichier NAME": a listing that cannot be opened.
-QString cannotOpenText(const QString &name);
-
 // The display's lines for the bytes of a listing: CR LF, CR and LF each end
 // a line.
 QStringList listingLines(const QByteArray &bytes, TextEncoding encoding);

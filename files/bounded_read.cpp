@@ -37,6 +37,11 @@ int openRegularFile(const QString &path)
 
 } // namespace
 
+QString cannotOpenText(const QString &name)
+{
+    return QStringLiteral("Impossible d'ouvrir le fichier %1").arg(name);
+}
+
 std::unique_ptr<QFile> openForReading(const QString &path, const QString &cannotOpen)
 {
     auto file = std::make_unique<QFile>();

@@ -9,6 +9,9 @@ class QFile;
 
 namespace ombrelis {
 
+// "Impossible d'ouvrir le fichier NAME": a file that cannot be opened.
+QString cannotOpenText(const QString &name);
+
 // Opens a file for reading without ever waiting: only a regular file is
 // opened (a FIFO, a device, a directory or a socket is refused at once, so
 // that nothing blocks on a writer that never comes or reads without end).

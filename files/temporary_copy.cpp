@@ -1,6 +1,7 @@
 #include "files/temporary_copy.h"
 
 #include "files/failure.h"
+#include "files/file_identity.h"
 #include "files/io_error.h"
 
 #include <QFile>
@@ -64,11 +65,6 @@ bool abandoned(const SaveTarget &target, const char *entry, pid_t writer)
         return false;
     const bool ours = status.st_uid == ::geteuid() || (target.existing && status.st_uid == target.existing->st_uid);
     return ours && ::flock(copy.get(), LOCK_EX | LOCK_NB) == 0;
-}
-
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace

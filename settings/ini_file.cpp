@@ -31,7 +31,7 @@ IniFile IniFile::load(const QString &path)
     if (!QFileInfo::exists(path))
         return {};
     const std::unique_ptr<QFile> file =
-        ombrelis::openForReading(path, QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
+        ombrelis::openForReading(path, ombrelis::cannotOpenText(path));
     return fromText(ombrelis::readAtMost(
         *file, MaxSettingsBytes,
         QStringLiteral("Le fichier %1 dépasse %2 octets : ce n'est pas un fichier de réglages")

@@ -23,9 +23,6 @@ template<std::size_t KeySize, std::size_t TextSize>
 consteval HiddenText<TextSize - 1> hiddenText(const char (&key)[KeySize], const char (&text)[TextSize])
 {
     HiddenText<TextSize - 1> hidden;
-    for (std::size_t j = 0; j + 1 < TextSize; ++j) {
-        hidden.bytes[j] = char(ombrelis::shiftedByte(quint8(text[j]), quint8(key[j % (KeySize - 1)]),
-                                                     qsizetype(KeySize - 1), +1));
-    }
+    ombrelis::shiftBytes(std::span(key, KeySize - 1), std::span(text, TextSize - 1), hidden.bytes, +1);
     return hidden;
 }
