@@ -10,9 +10,11 @@
 
 namespace ombrelis {
 
-// Aho and Corasick's automaton of many byte patterns: one step a byte, so
-// that its time depends on the number of bytes only, never on how much they
-// resemble the patterns. A node's children lie side by side, sorted by
+// Aho and Corasick's automaton of many byte patterns. Each byte moves it
+// forward once and back along failure links at most as often as it moved
+// forward before, so that over a stream it takes at most two steps a byte
+// on average: its time depends on the number of bytes only, never on how
+// much they resemble the patterns. A node's children lie side by side, sorted by
 // their byte, and are found by halving: memory stays a few dozen bytes a
 // pattern byte however many patterns there are, and no step looks at more
 // than eight of a node's children.

@@ -50,8 +50,8 @@ protected:
 // proportion to the bytes read.
 std::unique_ptr<PatternSearch> makePatternSearch(const QList<QByteArray> &patterns);
 
-// The same search by an automaton that takes one step a byte: slower on
-// most bytes, never slower on any.
+// The same search by an automaton that takes at most two steps a byte on
+// average: slower on most bytes, never slower on any.
 std::unique_ptr<PatternSearch> makeAutomatonSearch(const QList<QByteArray> &patterns);
 
 } // namespace ombrelis
