@@ -540,17 +540,40 @@ private slots:
         QCOMPARE(shown.form().findChild<QWidget *>(name)->geometry(), geometry);
     }
 
+    // Grown 100 wider and 50 higher, each control follows the window's
+    // edges it is anchored to: it moves with a right or bottom edge alone,
+    // stretches between a left and a right (a top and a bottom) one.
+    void controlsFollowTheirAnchorsOnResize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QMargins>("change"); // of left, top, right, bottom
+        const QMargins none;
+        const QMargins wider(0, 0, 100, 0);
+        const QMargins right(100, 0, 100, 0);
+        const QMargins down(0, 50, 0, 50);
+        for (const char *edit : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"})
+            QTest::newRow(edit) << edit << wider;
+        QTest::newRow("Memo1") << "Memo1" << QMargins(0, 0, 100, 50);
+        for (const char *control : {"BitBtn1", "Button1", "BitBtn3", "Label2", "BitBtn2"})
+            QTest::newRow(control) << control << right;
+        for (const char *control : {"CheckBox1", "ECle", "Label1"})
+            QTest::newRow(control) << control << none;
+        for (const char *control : {"Label3", "ComboBox1"})
+            QTest::newRow(control) << control << down;
+    }
+
     void controlsFollowTheirAnchorsOnResize()
     {
+        QFETCH(QString, name);
+        QFETCH(QMargins, change);
         ShownForm shown;
-        shown.form().resize(702, 456); // 100 wider, 50 higher
-        QCOMPARE(shown.edit("Edit1")->geometry(), QRect(8, 33, 606, 24));
-        QCOMPARE(shown.display()->geometry(), QRect(8, 170, 686, 250));
-        QCOMPARE(shown.button("BitBtn1")->geometry(), QRect(622, 3, 73, 33));
-        QCOMPARE(shown.control<QLabel>("Label2")->geometry(), QRect(627, 112, 41, 16));
-        QCOMPARE(shown.edit("ECle")->geometry(), QRect(216, 4, 198, 23));
-        QCOMPARE(shown.control<QComboBox>("ComboBox1")->geometry(), QRect(120, 427, 474, 23));
-        QCOMPARE(shown.control<QLabel>("Label3")->geometry(), QRect(8, 431, 106, 16));
+        const QWidget *control = shown.form().findChild<QWidget *>(name);
+        const QRect before = control->geometry();
+        shown.form().resize(shown.form().size() + QSize(100, 50));
+        const QRect after = control->geometry();
+        QCOMPARE(QMargins(after.left() - before.left(), after.top() - before.top(), after.right() - before.right(),
+                          after.bottom() - before.bottom()),
+                 change);
     }
 
     void tabFollowsTheDesignedOrder()
@@ -602,8 +625,8 @@ private slots:
                                << "La liste de codes, que Copier met dans le presse-papiers ; elle peut être modifiée "
                                   "avant";
         QTest::newRow("ComboBox1") << "ComboBox1"
-                                   << "Les chaînes du programme qui recevra la liste : elles décident des octets "
-                                      "chiffrés et de la fonction decode";
+                                   << "La forme de la liste : les caractères que ses textes peuvent porter ; son "
+                                      "decode rend le texte dans les chaînes de tout programme";
     }
 
     void eachControlIsAnnouncedByItsVisibleText()
