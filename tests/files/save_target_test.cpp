@@ -268,12 +268,10 @@ const TargetCase targetCases[] = {
      nullptr, refused},
 };
 
-mode_t currentUmask()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
+// The umask each case runs under, and so the mode due to a file a save
+// creates: known here rather than worked out as the code works it out.
+constexpr mode_t CaseUmask = 027;
+constexpr mode_t CreatedMode = 0640;
 
 // The tree after a save that wrote bytes to written: a replaced file keeps
 // its mode and owner, a created one has the usual ones.
@@ -281,7 +279,7 @@ TreeState afterSave(TreeState tree, const QString &written, const QByteArray &by
 {
     const auto existing = tree.find(written);
     FileState file = existing != tree.end() ? existing->second
-                                            : FileState{'-', 0666 & ~currentUmask(), ::geteuid(), ::getegid(), 0, {}, {}};
+                                            : FileState{'-', CreatedMode, ::geteuid(), ::getegid(), 0, {}, {}};
     file.data = bytes;
     tree[written] = file;
     return tree;
@@ -289,6 +287,12 @@ TreeState afterSave(TreeState tree, const QString &written, const QByteArray &by
 
 class SaveTarget : public testing::TestWithParam<std::tuple<Writer, TargetCase>>
 {
+protected:
+    void SetUp() override { m_umask = ::umask(CaseUmask); }
+    void TearDown() override { ::umask(m_umask); }
+
+private:
+    mode_t m_umask = 0;
 };
 
 TEST_P(SaveTarget, ReplacesOnlyWhatItMayAndLeavesTheRestAsItWas)
