@@ -144,6 +144,15 @@ QList<ombrelis::TextEncoding> searchedReadings(const ReadListing &read)
 int checkBinary(const CliRequest &request, ConsoleOutput &output)
 {
     const ReadListing read = parsedListing(request.listingPath, request.strings);
+    // A unit's decode says which texts its program holds: a search in
+    // another form's would miss them.
+    if (read.listing.unitStrings && read.strings != read.listing.unitStrings) {
+        throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
+                                QStringLiteral("--encoding %1 ne convient pas à %2, dont le decode est celui de "
+                                               "--encoding %3")
+                                    .arg(ombrelis::programStringsName(*read.strings), request.listingPath,
+                                         ombrelis::programStringsName(*read.listing.unitStrings)));
+    }
     const auto program = ombrelis::openForReading(request.program, ombrelis::cannotOpenText(request.program));
     QList<ombrelis::PlainTextFinding> findings;
     try {

@@ -46,61 +46,79 @@ QByteArray entryText(const ParsedEntry &entry, const QByteArray &cle)
     return entry.constant ? decode(cle, *entry.constant) : *entry.comment;
 }
 
+using Status = PlainTextFinding::Status;
+
 struct Pattern
 {
     qsizetype finding;
     QString form;
-    bool withoutBlanks;
+    Status found; // what an occurrence says of the finding
 };
 
-// Adds the forms of a text to search to patterns; nothing for a text too
-// short to prove anything.
-void addPatterns(QList<QByteArray> &patterns, QList<Pattern> &owners, qsizetype finding, const QByteArray &text,
-                 const QList<TextEncoding> &readings)
+// How much an occurrence tells: the whole text, then the text without its
+// blanks, then the text of a comment that says another than its constant.
+int weight(Status status)
+{
+    switch (status) {
+    case Status::Found: return 3;
+    case Status::FoundWithoutBlanks: return 2;
+    case Status::FoundCommentText: return 1;
+    case Status::Absent:
+    case Status::TooShort: break;
+    }
+    return 0;
+}
+
+void addForms(QList<QByteArray> &patterns, QList<Pattern> &owners, const Pattern &owner, const QByteArray &text,
+              const QList<TextEncoding> &readings)
 {
     for (const SearchForm &form : searchForms(text, readings)) {
         patterns << form.bytes;
-        owners.append({finding, form.form, false});
+        owners.append({owner.finding, form.form, owner.found});
     }
+}
+
+// Adds the forms of a text to search to patterns, and those of the text
+// without the blanks at its ends when they are long enough to prove
+// anything.
+void addPatterns(QList<QByteArray> &patterns, QList<Pattern> &owners, qsizetype finding, const QByteArray &text,
+                 const QList<TextEncoding> &readings)
+{
+    addForms(patterns, owners, {finding, {}, Status::Found}, text, readings);
     for (const TextEncoding encoding : readings) {
         const QByteArray trimmed = withoutBlanks(text, encoding);
-        if (trimmed.size() == text.size() || trimmed.size() < MinSearchedBytes)
-            continue;
-        for (const SearchForm &form : searchForms(trimmed, {encoding})) {
-            patterns << form.bytes;
-            owners.append({finding, form.form, true});
-        }
+        if (trimmed.size() != text.size() && trimmed.size() >= MinSearchedBytes)
+            addForms(patterns, owners, {finding, {}, Status::FoundWithoutBlanks}, trimmed, {encoding});
     }
 }
 
 // Whether an occurrence of pattern owner at offset tells more than what
-// the finding holds: the whole text before one without its blanks, and
-// the earlier of two alike.
+// the finding holds: a weightier one, or the earlier of two alike.
 bool tellsMore(const PlainTextFinding &finding, const Pattern &owner, qint64 offset)
 {
-    using Status = PlainTextFinding::Status;
     if (offset < 0)
         return false;
-    if (finding.status == Status::Absent)
-        return true;
-    const bool ownerWhole = !owner.withoutBlanks;
-    if (ownerWhole != (finding.status == Status::Found))
-        return ownerWhole;
+    if (weight(owner.found) != weight(finding.status))
+        return weight(owner.found) > weight(finding.status);
     return offset < finding.offset;
 }
 
 QString statusText(const PlainTextFinding &finding)
 {
     switch (finding.status) {
-    case PlainTextFinding::Status::Absent:
+    case Status::Absent:
         return QStringLiteral("absent");
-    case PlainTextFinding::Status::Found:
+    case Status::Found:
         return QStringLiteral("TROUVÉ en clair (%1) à l'octet %2").arg(finding.form).arg(finding.offset);
-    case PlainTextFinding::Status::FoundWithoutBlanks:
+    case Status::FoundWithoutBlanks:
         return QStringLiteral("TROUVÉ en clair sans ses blancs de début ou de fin (%1) à l'octet %2")
             .arg(finding.form)
             .arg(finding.offset);
-    case PlainTextFinding::Status::TooShort:
+    case Status::FoundCommentText:
+        return QStringLiteral("le texte de son commentaire est TROUVÉ en clair (%1) à l'octet %2")
+            .arg(finding.form)
+            .arg(finding.offset);
+    case Status::TooShort:
         break;
     }
     return QStringLiteral("trop court pour être cherché (moins de %1 octets)").arg(MinSearchedBytes);
@@ -108,8 +126,12 @@ QString statusText(const PlainTextFinding &finding)
 
 bool isFound(const PlainTextFinding &finding)
 {
-    return finding.status == PlainTextFinding::Status::Found
-        || finding.status == PlainTextFinding::Status::FoundWithoutBlanks;
+    return weight(finding.status) > 0;
+}
+
+bool isTooShort(const PlainTextFinding &finding)
+{
+    return finding.status == Status::TooShort;
 }
 
 } // namespace
@@ -124,6 +146,10 @@ QList<SearchForm> searchForms(const QByteArray &bytes, const QList<TextEncoding>
         addForm(forms, encodingName(encoding), bytes);
         addForm(forms, QStringLiteral("UTF-8"), text.toUtf8());
         addForm(forms, QStringLiteral("UTF-16LE"), QStringEncoder(QStringEncoder::Utf16LE).encode(text));
+        // A program of 8-bit strings on a Western system holds it so,
+        // whatever form the listing has.
+        if (const std::optional<QByteArray> western = windows1252Bytes(text))
+            addForm(forms, QStringLiteral("Windows-1252"), *western);
     }
     return forms;
 }
@@ -145,12 +171,15 @@ QList<PlainTextFinding> findPlainMessages(QIODevice &program, const ParsedListin
     QList<Pattern> owners;
     for (const ParsedEntry &entry : listing.entries) {
         const QByteArray text = entryText(entry, listing.cle);
-        PlainTextFinding finding{entry.name, PlainTextFinding::Status::Absent, {}, -1,
+        PlainTextFinding finding{entry.name, Status::Absent, {}, -1,
                                  entry.constant && entry.comment && *entry.comment != text, !entry.constant};
         if (text.size() < MinSearchedBytes)
-            finding.status = PlainTextFinding::Status::TooShort;
+            finding.status = Status::TooShort;
         else
             addPatterns(patterns, owners, findings.size(), text, readings);
+        // What a stale comment says may have been in the program before.
+        if (finding.commentDiffers && entry.comment->size() >= MinSearchedBytes)
+            addForms(patterns, owners, {findings.size(), {}, Status::FoundCommentText}, *entry.comment, readings);
         findings << finding;
     }
     const QList<qint64> offsets = firstOffsets(program, patterns);
@@ -158,8 +187,7 @@ QList<PlainTextFinding> findPlainMessages(QIODevice &program, const ParsedListin
         PlainTextFinding &finding = findings[owners[i].finding];
         if (!tellsMore(finding, owners[i], offsets[i]))
             continue;
-        finding.status = owners[i].withoutBlanks ? PlainTextFinding::Status::FoundWithoutBlanks
-                                                 : PlainTextFinding::Status::Found;
+        finding.status = owners[i].found;
         finding.form = owners[i].form;
         finding.offset = offsets[i];
     }
@@ -172,19 +200,23 @@ QStringList plainTextReport(const QList<PlainTextFinding> &findings, const QStri
     for (const PlainTextFinding &finding : findings) {
         const QString head = messageLabel(finding.name) + QStringLiteral(" : ");
         if (finding.commentDiffers) {
-            lines << head + QStringLiteral("son commentaire ne dit pas le texte de sa constante ; c'est celui de la "
-                                           "constante, déchiffrée, qui est cherché");
+            lines << head + QStringLiteral("son commentaire ne dit pas le texte de sa constante ; celui de la "
+                                           "constante, déchiffrée, est cherché, et celui du commentaire aussi");
         }
         if (finding.noConstant)
             lines << head + QStringLiteral("sans constante ; c'est le texte de son commentaire qui est cherché");
         lines << head + statusText(finding);
     }
     const auto found = std::count_if(findings.cbegin(), findings.cend(), isFound);
-    if (found == 0)
-        lines << QStringLiteral("Aucun message en clair dans %1.").arg(programName);
-    else
-        lines << QStringLiteral("%1 message(s) en clair sur %2 dans %3.").arg(found).arg(findings.size()).arg(programName);
-    return lines;
+    QString summary = found == 0 ? QStringLiteral("Aucun message en clair dans %1").arg(programName)
+                                 : QStringLiteral("%1 message(s) en clair sur %2 dans %3")
+                                       .arg(found)
+                                       .arg(findings.size())
+                                       .arg(programName);
+    // An all-clear must not hide what was not searched.
+    if (const auto tooShort = std::count_if(findings.cbegin(), findings.cend(), isTooShort); tooShort > 0)
+        summary += QStringLiteral(" (%1 trop court(s) pour être cherché(s))").arg(tooShort);
+    return lines << summary + u'.';
 }
 
 bool anyFound(const QList<PlainTextFinding> &findings)

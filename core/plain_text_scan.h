@@ -22,8 +22,9 @@ struct SearchForm
 };
 
 // The forms of a text's bytes read in each of the encodings, each distinct
-// one once: the bytes themselves, their text in UTF-8 and in UTF-16LE. A
-// reading as UTF-8 is left out for bytes that are not.
+// one once: the bytes themselves, their text in UTF-8, in UTF-16LE and,
+// where it has one, in Windows-1252. A reading as UTF-8 is left out for
+// bytes that are not.
 QList<SearchForm> searchForms(const QByteArray &bytes, const QList<TextEncoding> &readings);
 
 // Shorter messages occur by chance in any program: searching them proves nothing.
@@ -31,14 +32,14 @@ constexpr qsizetype MinSearchedBytes = 4;
 
 struct PlainTextFinding
 {
-    enum class Status { Absent, Found, FoundWithoutBlanks, TooShort };
+    enum class Status { Absent, Found, FoundWithoutBlanks, FoundCommentText, TooShort };
 
     QByteArray name;
     Status status = Status::Absent;
     QString form;       // when found: "UTF-8", "UTF-16LE", "Windows-1252"
     qint64 offset = -1; // when found
-    // The comment says another text than the constant holds: the
-    // constant's is searched.
+    // The comment says another text than the constant holds: both are
+    // searched, the constant's first.
     bool commentDiffers = false;
     bool noConstant = false; // only the comment's text is known
 };
@@ -48,8 +49,10 @@ struct PlainTextFinding
 // stale or removed, only where it has no constant), as the bytes of each
 // reading of them, in UTF-8 and in UTF-16LE: the forms compilers store
 // strings in. A text with blanks at either end is also searched without
-// them, as a form designer's caption often holds it. Throws a NotAListing
-// Failure for a listing without a key, whose constants cannot be read.
+// them, as a form designer's caption often holds it, and a comment that
+// says another text than its constant has its text searched too. Throws a
+// NotAListing Failure for a listing without a key, whose constants cannot
+// be read.
 QList<PlainTextFinding> findPlainMessages(QIODevice &program, const ParsedListing &listing,
                                          const QList<TextEncoding> &readings);
 

@@ -54,20 +54,28 @@ QString fromWindows1252(QByteArrayView bytes)
 
 QByteArray toWindows1252(const QString &text, const QString &fieldName)
 {
+    if (std::optional<QByteArray> bytes = windows1252Bytes(text))
+        return *bytes;
+    const QList<uint> codePoints = text.toUcs4();
+    const auto missing = std::find_if(codePoints.cbegin(), codePoints.cend(),
+                                      [](uint codePoint) { return !windows1252Byte(codePoint); });
+    throw Failure(Failure::Kind::RefusedInput, QStringLiteral("%1 contient le caractère %2, absent du jeu Windows-1252")
+                                                   .arg(fieldName, characterLabel(*missing)));
+}
+
+} // namespace
+
+std::optional<QByteArray> windows1252Bytes(const QString &text)
+{
     QByteArray bytes;
     for (const uint codePoint : text.toUcs4()) {
         const std::optional<char> byte = windows1252Byte(codePoint);
-        if (!byte) {
-            throw Failure(Failure::Kind::RefusedInput,
-                          QStringLiteral("%1 contient le caractère %2, absent du jeu Windows-1252")
-                              .arg(fieldName, characterLabel(codePoint)));
-        }
+        if (!byte)
+            return std::nullopt;
         bytes += *byte;
     }
     return bytes;
 }
-
-} // namespace
 
 QString decodeText(QByteArrayView bytes, TextEncoding encoding)
 {

@@ -19,6 +19,10 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding);
 // "La clé", "Le message 3") and the first character the encoding lacks.
 QByteArray encodeText(const QString &text, TextEncoding encoding, const QString &fieldName);
 
+// The text's Windows-1252 bytes, nothing when it holds a character the
+// encoding lacks.
+std::optional<QByteArray> windows1252Bytes(const QString &text);
+
 bool isValidUtf8(const QByteArray &bytes);
 
 // The encoding a listing file reads best in: UTF-8 when its bytes are valid

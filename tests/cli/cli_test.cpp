@@ -467,7 +467,7 @@ TEST(CliCheckBinary, FindsEachMessageInEveryFormItIsStoredIn)
                        "Message 3 : trop court pour être cherché (moins de 4 octets)\n"
                        "Message 4 : absent\n"
                        "Message 5 : TROUVÉ en clair (Windows-1252) à l'octet 1048571\n"
-                       "3 message(s) en clair sur 5 dans prog.bin.\n");
+                       "3 message(s) en clair sur 5 dans prog.bin (1 trop court(s) pour être cherché(s)).\n");
 }
 
 TEST(CliCheckBinary, ExitStatusTellsWhetherAnyMessageIsInPlain)
@@ -539,10 +539,23 @@ TEST(CliCheckBinary, SearchesWhatTheConstantsHoldWhateverTheComments)
 
     run = runCli({"--check-binary", "prog.bin", "stale.inc"});
     EXPECT_EQ(run.status, 3) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("Message 2 : son commentaire ne dit pas le texte de sa constante ; c'est celui de la "
-                                 "constante, déchiffrée, qui est cherché\n"
+    EXPECT_TRUE(run.out.contains("Message 2 : son commentaire ne dit pas le texte de sa constante ; celui de la "
+                                 "constante, déchiffrée, est cherché, et celui du commentaire aussi\n"
                                  "Message 2 : TROUVÉ en clair (UTF-16LE) à l'octet 148\n"))
         << run.out.toStdString();
+    // What the stale comment says, left in the program, is found too.
+    writeBytes("old.bin", QByteArray(16, '\0') + "Ancien texte");
+    run = runCli({"--check-binary", "old.bin", "stale.inc"});
+    EXPECT_EQ(run.status, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("Message 2 : le texte de son commentaire est TROUVÉ en clair (UTF-8) à l'octet "
+                                 "16\n"))
+        << run.out.toStdString();
+
+    // An ANSI program holds a UTF-8 listing's text in Windows-1252.
+    writeBytes("ansi.bin", "--" + QByteArray("Texte r\xe9" "el du titre") + "--");
+    run = runCli({"--check-binary", "ansi.bin", "bare.inc", "--encoding", "utf-8"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.out.startsWith("Message 1 : TROUVÉ en clair (Windows-1252) à l'octet 2\n")) << run.out.toStdString();
 
     // The listing as an argument or through --output, not both.
     EXPECT_EQ(runCli({"--check-binary", "prog.bin", "-o", "bare.inc", "--encoding", "utf-8"}).out,
@@ -636,11 +649,15 @@ TEST(CliBuild, EveryReaderReadsAUnitInTheFormOfItsDecode)
     }
     // A utf-8 unit checked as another form.
     ASSERT_EQ(runCli({"-k", "clé", "--encoding", "utf-8", "--unit", "Secrets", text}).status, 0);
-    const CliRun run = runCli({"--verify", "Secrets.pas", "--encoding", "windows-1252"});
+    CliRun run = runCli({"--verify", "Secrets.pas", "--encoding", "windows-1252"});
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.out.startsWith("Forme : le decode de cette unité est celui de --encoding utf-8, non de --encoding "
                                    "windows-1252\n"))
         << run.out.toStdString();
+    run = runCli({"--check-binary", "prog.bin", "Secrets.pas", "--encoding", "windows-1252"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "ombrelis-cli: --encoding windows-1252 ne convient pas à Secrets.pas, dont le decode est celui "
+                       "de --encoding utf-8\n");
 }
 
 TEST(CliRandomKey, DrawsTwentyLettersAndDigitsAndUsesThem)
