@@ -75,9 +75,13 @@ ombrelis::PlainMessage namedMessage(const QString &text, int line, ombrelis::Nam
     const qsizetype equals = text.indexOf(u'=');
     if (equals < 0)
         refuse(line, QStringLiteral("n'a pas la forme NOM=TEXTE"));
-    const QString name = text.left(equals).trimmed();
-    if (!ombrelis::isPascalIdentifier(name))
-        refuse(line, QStringLiteral(": « %1 » n'est pas un identificateur Pascal").arg(name));
+    const QString name = withoutBlanks(QStringView(text).left(equals)).toString();
+    // What stands before the "=" may be a text that lacks its name: a build
+    // log keeps what is said of it, so it is not repeated.
+    if (!ombrelis::isPascalIdentifier(name)) {
+        refuse(line, QStringLiteral(": ce qui précède le premier « = » n'est pas un identificateur Pascal (une "
+                                    "lettre ASCII ou _, puis lettres, chiffres et _)"));
+    }
     if (name.size() > ombrelis::MaxWrittenIdentifier)
         refuse(line, QStringLiteral(": le nom « %1 » dépasse %2 caractères").arg(name).arg(ombrelis::MaxWrittenIdentifier));
     // Pascal does not tell capitals from small letters in names.

@@ -34,7 +34,8 @@ QByteArray codeUnitTail(ProgramStrings strings)
 
 QByteArray codeUnit(const ListingInput &input, const QByteArray &unitName)
 {
-    return "unit " + unitName + ";\r\n\r\ninterface\r\n\r\n" + codeListing(input) + codeUnitTail(input.strings);
+    return "unit " + unitName + ";\r\n\r\n" + UnitSwitches + "\r\n\r\ninterface\r\n\r\n" + codeListing(input)
+        + codeUnitTail(input.strings);
 }
 
 QByteArray checkedUnitName(const QString &name, const ListingInput &input)

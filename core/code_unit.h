@@ -14,6 +14,13 @@ namespace ombrelis {
 // as the listing's do.
 QByteArray codeUnit(const ListingInput &input, const QByteArray &unitName);
 
+// The switches such a unit sets between its name and its interface. The
+// unit is compiled in the mode the compiler is given (a Lazarus project's),
+// but with long strings whatever it is: in Free Pascal's default mode a
+// String would be a ShortString, and a text converted for the program cut
+// at 255 bytes.
+inline constexpr char UnitSwitches[] = "{$IFDEF FPC}{$H+}{$ENDIF}";
+
 // What follows the listing in such a unit, from the empty line after its
 // last constant to "end.": the same for every unit made for these strings.
 QByteArray codeUnitTail(ProgramStrings strings);

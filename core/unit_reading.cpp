@@ -53,17 +53,33 @@ PascalToken expect(ListingTokens &tokens, Matches matches, const QString &reason
     return tokens.take();
 }
 
-[[noreturn]] void refuseTail(const PascalToken *found, const PascalToken &expected, int lastLine)
+// What tells a unit from one this tool writes, at found where it writes
+// expected; what says so first.
+[[noreturn]] void refuseTail(const PascalToken *found, const PascalToken &expected, int lastLine,
+                             const QString &what = QStringLiteral("le decode de l'unité n'est pas celui qu'écrit Ombrelis"))
 {
-    // A directive stands in decode() alone, where this tool writes one.
+    // A directive stands where this tool writes one only.
     if (found && (found->kind == Kind::Unreadable || expected.kind != Kind::Directive))
         refuseUnread(*found);
-    const QString head = QStringLiteral("le decode de l'unité n'est pas celui qu'écrit Ombrelis : ");
+    const QString head = what + QStringLiteral(" : ");
     const QString written = QString::fromLatin1(expected.text);
     if (!found)
         refuseListing(lastLine, head + QStringLiteral("le fichier finit là où il écrit « %1 »").arg(written));
     refuseListing(found->line,
                   head + QStringLiteral("« %1 » là où il écrit « %2 »").arg(QString::fromLatin1(found->text), written));
+}
+
+// The unit's switches, word for word: the only directives before its
+// decode().
+void readUnitSwitches(ListingTokens &tokens)
+{
+    for (const PascalToken &written : pascalTokens(UnitSwitches)) {
+        const PascalToken *token = tokens.peek();
+        if (!token || !sameToken(*token, written))
+            refuseTail(token, written, tokens.lastLine(),
+                       QStringLiteral("l'unité ne règle pas ses chaînes comme Ombrelis"));
+        tokens.take();
+    }
 }
 
 } // namespace
@@ -77,6 +93,7 @@ QByteArray readUnitHead(ListingTokens &tokens)
         expect(tokens, plainName, QStringLiteral("« unit » n'est pas suivi du nom de l'unité")).text.toByteArray();
     expect(tokens, [](const PascalToken &t) { return isSymbol(&t, ";"); },
            QStringLiteral("« ; » attendu après « unit %1 »").arg(QString::fromLatin1(name)));
+    readUnitSwitches(tokens);
     expect(tokens, [](const PascalToken &t) { return isWord(t, "interface"); },
            QStringLiteral("« interface » attendu après « unit %1; »").arg(QString::fromLatin1(name)));
     return name;

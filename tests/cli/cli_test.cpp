@@ -345,7 +345,18 @@ INSTANTIATE_TEST_SUITE_P(
                          {"  // mess1 = 'Ελλάδα'", "  // mess3 = '😀 ok'"}},
         MessagesFileCase{"a 16-bit line too long", QString(128, u'é').toUtf8(), {"--encoding", "unicode"}, 2,
                          "La ligne 1 dépasse 254 octets en UTF-8", {}},
-        MessagesFileCase{"bad name", "1abc=x\n", {"--named"}, 2, "La ligne 1 : « 1abc » n'est pas un identificateur Pascal", {}},
+        MessagesFileCase{"bad name", "1abc=x\n", {"--named"}, 2,
+                         "La ligne 1 : ce qui précède le premier « = » n'est pas un identificateur Pascal (une lettre "
+                         "ASCII ou _, puis lettres, chiffres et _)",
+                         {}},
+        MessagesFileCase{"a text without its name", "https://x.example/?token=S3CR3T\n", {"--named"}, 2,
+                         "La ligne 1 : ce qui précède le premier « = » n'est pas un identificateur Pascal (une lettre "
+                         "ASCII ou _, puis lettres, chiffres et _)",
+                         {}},
+        MessagesFileCase{"a name among unicode blanks", "\u00a0NAME = x\n", {"--named"}, 2,
+                         "La ligne 1 : ce qui précède le premier « = » n'est pas un identificateur Pascal (une lettre "
+                         "ASCII ou _, puis lettres, chiffres et _)",
+                         {}},
         MessagesFileCase{"repeated name", "A=x\nB=y\na=z\n", {"--named"}, 2,
                          "La ligne 3 : le nom « a » est déjà pris ligne 1", {}},
         MessagesFileCase{"name too long", QByteArray(64, 'N') + "=x\n", {"--named"}, 2,
@@ -606,7 +617,8 @@ TEST(CliBuild, AUnitOrAMessagesFilePrintsASummaryAndNoText)
     EXPECT_EQ(run.out, "Secrets.pas écrit : unité Secrets, 1 message chiffré (--encoding utf-8).\n");
     EXPECT_EQ(run.err, "");
     const QByteArray unit = readBytes("Secrets.pas");
-    EXPECT_TRUE(unit.startsWith("unit Secrets;\r\n\r\ninterface\r\n\r\nCONST\r\n")) << unit.data();
+    EXPECT_TRUE(unit.startsWith("unit Secrets;\r\n\r\n{$IFDEF FPC}{$H+}{$ENDIF}\r\n\r\ninterface\r\n\r\nCONST\r\n"))
+        << unit.data();
     EXPECT_TRUE(unit.endsWith("\r\nend.\r\n"));
 
     run = runCli({"-k", "K", "--unit", "MoreTexts", "-o", "src/more.pas", "--encoding", "unicode", "--", "", secret});
@@ -644,7 +656,8 @@ TEST(CliBuild, EveryReaderReadsAUnitInTheFormOfItsDecode)
 
         run = runCli({"--reload", "-o", "Secrets.pas"});
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
-        EXPECT_TRUE(run.out.startsWith("unit Secrets;\n\ninterface\n\nCONST\n")) << run.out.toStdString();
+        EXPECT_TRUE(run.out.startsWith("unit Secrets;\n\n{$IFDEF FPC}{$H+}{$ENDIF}\n\ninterface\n\nCONST\n"))
+            << run.out.toStdString();
         EXPECT_TRUE(run.out.contains("  // mess1 = '" + text + "'\n")) << run.out.toStdString();
     }
     // A utf-8 unit checked as another form.

@@ -213,8 +213,12 @@ TEST(CliStandardStreams, AListingIsReadFromStandardInputAsDash)
         {{"--verify", "-"}, "Message 1 : conforme\n1 message(s) conforme(s) sur 1.\n"},
         {{"--verify", "-o", "-"}, "Message 1 : conforme\n1 message(s) conforme(s) sur 1.\n"},
         {{"--reload", "-o", "-"}, QString::fromLatin1(listingA).remove(u'\r') + u'\n'},
-        {{"--check-binary", "prog.bin", "-o", "-"}, "Message 1 : trop court pour être cherché (moins de 4 octets)\n"
-                                                    "Aucun message en clair dans prog.bin.\n"},
+        {{"--check-binary", "prog.bin", "-o", "-"},
+         "Message 1 : trop court pour être cherché (moins de 4 octets)\n"
+         "Aucun message en clair dans prog.bin (1 trop court(s) pour être cherché(s)).\n"},
+        {{"--check-binary", "prog.bin", "-"},
+         "Message 1 : trop court pour être cherché (moins de 4 octets)\n"
+         "Aucun message en clair dans prog.bin (1 trop court(s) pour être cherché(s)).\n"},
     };
     for (const auto &[arguments, out] : runs) {
         ProcessOptions options;

@@ -654,4 +654,29 @@ TEST(PascalUnits, TwoUnitsWithTheirOwnKeysLiveInOneProgram)
     }
 }
 
+// A unit compiled in Free Pascal's default mode, as plain "fpc program.pas"
+// compiles the units a {$H+} program uses, keeps a long text whole once
+// converted to UTF-8, longer than the 255 bytes a ShortString holds.
+TEST(PascalUnits, AUnitCompiledInTheDefaultModeKeepsLongTextsWhole)
+{
+    if (!QFileInfo(FPC_EXECUTABLE).isExecutable())
+        GTEST_SKIP() << "the Free Pascal compiler fpc was not found when configuring (package fp-compiler)";
+    TemporaryWorkDir dir;
+    const QString text = QString(200, u'é') + QString(54, u'€');
+    const ProcessRun cli = runCli({"--unit", "Secrets", "--key", "clé", "--", text});
+    ASSERT_EQ(cli.status, 0) << cli.err.toStdString();
+    writeBytes("long.pas", "program long;\n"
+                           "{$mode objfpc}{$H+}\n"
+                           "uses cwstring, Secrets;\n"
+                           "begin\n"
+                           "  writeln(decode(cle, _mess1));\n"
+                           "end.\n");
+    const ProcessRun fpc = run(FPC_EXECUTABLE, {"-Criot", "-vewhn", "long.pas"});
+    ASSERT_EQ(fpc.status, 0) << fpc.out.toStdString();
+    EXPECT_EQ(remarks(fpc.out), QStringList());
+    const ProcessRun program = run(dir.filePath("long"), {}, 10000);
+    EXPECT_EQ(program.status, 0);
+    EXPECT_EQ(program.out, text + u'\n');
+}
+
 } // namespace
