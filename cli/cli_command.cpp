@@ -49,8 +49,7 @@ QStringList writtenDisplay(const CliRequest &request, const ombrelis::ListingInp
 {
     if (!request.unitName)
         return ombrelis::saveAndShow(input, request.decoder, request.listingPath);
-    const QByteArray unit = ombrelis::codeUnit(input, ombrelis::checkedUnitName(*request.unitName, input));
-    ombrelis::writeCodeFile(unit, request.listingPath);
+    const QByteArray unit = ombrelis::writeUnit(input, *request.unitName, request.listingPath);
     return ombrelis::listingLines(unit, ombrelis::textEncoding(input.strings));
 }
 
@@ -59,8 +58,6 @@ int writeListing(const CliRequest &request, ConsoleOutput &output)
     const ResolvedKey key = resolveKey(request.key);
     const ombrelis::ProgramStrings strings = request.strings.value_or(ombrelis::ProgramStrings::Windows1252);
     const ombrelis::ListingInput input = ombrelis::checkedListingInput(key.cle, requestedMessages(request), strings);
-    if (request.unitName)
-        ombrelis::checkedUnitName(*request.unitName, input);
     refuseStandardStreamFile(request.listingPath);
     if (request.key.keyFile)
         refuseInputFile(request.listingPath, *request.key.keyFile, QStringLiteral("le fichier de la clé"));

@@ -1,9 +1,14 @@
 #include "core/code_unit.h"
 
+#include "core/code_file.h"
 #include "core/decoder_text.h"
+#include "core/listing_parser.h"
 #include "core/pascal_identifier.h"
+#include "core/pascal_tokenizer.h"
 #include "files/failure.h"
 
+#include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
 namespace ombrelis {
@@ -21,6 +26,43 @@ QByteArray lines(const QStringList &text)
 [[noreturn]] void refuse(const QString &message)
 {
     throw Failure(Failure::Kind::RefusedInput, message);
+}
+
+// The words a unit's own text uses, in small letters: a unit named so
+// would stand in their way (a unit "Length" turns Length(...) into a
+// qualified name), and the units every program has.
+const QSet<QString> &wordsTaken()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> taken{QStringLiteral("system"), QStringLiteral("sysinit"), QStringLiteral("objpas"),
+                            QStringLiteral("macpas"), QStringLiteral("iso7185"), QStringLiteral("lineinfo"),
+                            QStringLiteral("lnfodwrf"), QStringLiteral("heaptrc")};
+        for (const ProgramStrings strings : AllProgramStrings) {
+            const QByteArray tail = codeUnitTail(strings);
+            for (const PascalToken &token : pascalTokens(tail)) {
+                if (token.kind == PascalToken::Kind::Identifier)
+                    taken.insert(QString::fromLatin1(token.text).toLower());
+            }
+        }
+        return taken;
+    }();
+    return words;
+}
+
+// The unit already at path, if any, must be one this tool wrote, of that name.
+void refuseReplacingOtherThanUnit(const QString &path, const QString &name)
+{
+    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+        return;
+    const QString refusal = QStringLiteral("%1 existe et n'est pas l'unité %2 qu'écrit ombrelis-cli : il n'est pas "
+                                           "remplacé")
+                                .arg(path, name);
+    try {
+        if (parseListing(readListingFile(path)).unitName.compare(name.toLatin1(), Qt::CaseInsensitive) == 0)
+            return;
+    } catch (const Failure &) {
+    }
+    refuse(refusal);
 }
 
 } // namespace
@@ -53,7 +95,29 @@ QByteArray checkedUnitName(const QString &name, const ListingInput &input)
         if (name.compare(taken, Qt::CaseInsensitive) == 0)
             refuse(QStringLiteral("l'unité ne peut s'appeler « %1 », nom qu'elle déclare déjà").arg(name));
     }
+    if (isNameTakenFromUnits(name))
+        refuse(QStringLiteral("l'unité ne peut s'appeler « %1 », nom dont son texte ou tout programme se sert").arg(name));
     return name.toLatin1();
+}
+
+bool isNameTakenFromUnits(const QString &name)
+{
+    return wordsTaken().contains(name.toLower());
+}
+
+QByteArray writeUnit(const ListingInput &input, const QString &name, const QString &path)
+{
+    const QByteArray checkedName = checkedUnitName(name, input);
+    const QFileInfo file(path);
+    const QString suffix = file.suffix().toLower();
+    if (file.completeBaseName().compare(name, Qt::CaseInsensitive) != 0
+        || (suffix != QLatin1String("pas") && suffix != QLatin1String("pp"))) {
+        refuse(QStringLiteral("le compilateur cherche l'unité %1 dans %1.pas ou %1.pp, non dans %2").arg(name, path));
+    }
+    refuseReplacingOtherThanUnit(path, name);
+    const QByteArray unit = codeUnit(input, checkedName);
+    writeCodeFile(unit, path);
+    return unit;
 }
 
 } // namespace ombrelis

@@ -27,7 +27,20 @@ QByteArray codeUnitTail(ProgramStrings strings);
 
 // The unit's name, refusing with a RefusedInput Failure one that cannot
 // name a unit holding this listing: not an identifier, a reserved word,
-// longer than compilers tell apart, or one of the names the unit declares.
+// longer than compilers tell apart, one of the names the unit declares or
+// uses, or a unit every program has.
 QByteArray checkedUnitName(const QString &name, const ListingInput &input);
+
+// Whether a unit named so would stand in the way of the words its own text
+// uses, or of a unit every program has.
+bool isNameTakenFromUnits(const QString &name);
+
+// Writes the unit named name to path, as writeCodeFile() does. Refuses
+// with a RefusedInput Failure, writing nothing, a name checkedUnitName()
+// refuses, a file name a compiler would not find the unit by (NAME.pas or
+// NAME.pp), and a file already there that is not a unit of that name this
+// tool wrote: a command mistyped in a build must not replace a source.
+// Returns the bytes written.
+QByteArray writeUnit(const ListingInput &input, const QString &name, const QString &path);
 
 } // namespace ombrelis

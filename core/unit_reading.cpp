@@ -152,6 +152,11 @@ void checkUnit(const ParsedListing &unit, int unitLine, int tailLine)
                           QStringLiteral("l'unité ne peut s'appeler « %1 », nom qu'elle déclare déjà").arg(name));
         }
     }
+    if (isNameTakenFromUnits(name)) {
+        refuseListing(unitLine, QStringLiteral("l'unité ne peut s'appeler « %1 », nom dont son texte ou tout "
+                                               "programme se sert")
+                                    .arg(name));
+    }
     const ProgramStrings strings = *unit.unitStrings;
     if (!suits(strings, unit.form)) {
         const QString byteArrays = QStringLiteral("tableaux d'octets");

@@ -156,6 +156,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "« Begin » est un mot réservé de Pascal"},
         FailureCase{"unit named as what it declares", {"-k", "a", "--unit", "_MESS1", "m"}, 2,
                     "l'unité ne peut s'appeler « _MESS1 », nom qu'elle déclare déjà"},
+        FailureCase{"unit named as a word its decode uses", {"-k", "a", "--unit", "Length", "m"}, 2,
+                    "l'unité ne peut s'appeler « Length », nom dont son texte ou tout programme se sert"},
+        FailureCase{"unit named as a unit every program has", {"-k", "a", "--unit", "System", "m"}, 2,
+                    "l'unité ne peut s'appeler « System », nom dont son texte ou tout programme se sert"},
+        FailureCase{"unit in a file of another name", {"-k", "a", "--unit", "Foo", "-o", "bar.pas", "m"}, 2,
+                    "le compilateur cherche l'unité Foo dans Foo.pas ou Foo.pp, non dans bar.pas"},
+        FailureCase{"unit in a file that is no source", {"-k", "a", "--unit", "Foo", "-o", "Foo.txt", "m"}, 2,
+                    "le compilateur cherche l'unité Foo dans Foo.pas ou Foo.pp, non dans Foo.txt"},
         FailureCase{"unit and decoder", {"-k", "a", "--unit", "Secrets", "--decoder", "m"}, 2,
                     "--decoder ne va pas avec --unit : l'unité contient déjà decode"},
         FailureCase{"decoder for a messages file not shown", {"-k", "a", "--messages-file", "m.txt", "--decoder"}, 2,
@@ -621,12 +629,28 @@ TEST(CliBuild, AUnitOrAMessagesFilePrintsASummaryAndNoText)
         << unit.data();
     EXPECT_TRUE(unit.endsWith("\r\nend.\r\n"));
 
-    run = runCli({"-k", "K", "--unit", "MoreTexts", "-o", "src/more.pas", "--encoding", "unicode", "--", "", secret});
+    const QStringList more{"-k", "K", "--unit", "MoreTexts", "-o", "src/MoreTexts.pas", "--encoding", "unicode", "--", "",
+                           secret};
+    run = runCli(more);
     EXPECT_EQ(run.status, 1) << "no such directory";
     QDir().mkdir("src");
-    run = runCli({"-k", "K", "--unit", "MoreTexts", "-o", "src/more.pas", "--encoding", "unicode", "--", "", secret});
-    EXPECT_EQ(run.out, "src/more.pas écrit : unité MoreTexts, 1 message chiffré (--encoding unicode).\n");
+    run = runCli(more);
+    EXPECT_EQ(run.out, "src/MoreTexts.pas écrit : unité MoreTexts, 1 message chiffré (--encoding unicode).\n");
     EXPECT_FALSE(run.out.contains(secret));
+
+    // A mistyped command in a build must not replace a source of the
+    // program, nor another unit; the same unit is written again.
+    writeBytes("fenetre.pas", "unit fenetre;\n");
+    writeBytes("Other.pas", unit);
+    for (const auto &[name, file] : {std::pair{"fenetre", "fenetre.pas"}, {"Other", "Other.pas"}}) {
+        run = runCli(fromFile + QStringList{"--unit", name, "-o", file});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, QStringLiteral("ombrelis-cli: %1 existe et n'est pas l'unité %2 qu'écrit ombrelis-cli : il "
+                                          "n'est pas remplacé\n")
+                               .arg(file, name));
+    }
+    EXPECT_EQ(readBytes("fenetre.pas"), "unit fenetre;\n");
+    EXPECT_EQ(runCli(fromFile + QStringList{"--unit", "secrets", "-o", "Secrets.pas"}).status, 0);
 
     run = runCli(fromFile + QStringList{"--unit", "Secrets", "--show"});
     EXPECT_EQ(run.out.toUtf8(), QByteArray(unit).replace("\r\n", "\n"));
