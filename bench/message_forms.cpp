@@ -1,6 +1,7 @@
 #include "bench/message_forms.h"
 
-#include <QStringEncoder>
+#include "core/plain_text_scan.h"
+#include "core/text_encoding.h"
 
 #include <random>
 
@@ -21,15 +22,13 @@ QStringList benchMessages(int count)
 
 QList<QByteArray> searchedForms(const QStringList &messages)
 {
-    QStringEncoder windows1252("windows-1252");
     QList<QByteArray> forms;
     for (const QString &message : messages) {
-        QByteArray utf16le;
-        for (const QChar c : message)
-            utf16le.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
-        for (const QByteArray &form : {QByteArray(windows1252.encode(message)), message.toUtf8(), utf16le}) {
-            if (!forms.contains(form))
-                forms << form;
+        // The words are all in Windows-1252, as a Western listing's texts are.
+        const QByteArray bytes = ombrelis::windows1252Bytes(message).value();
+        for (const ombrelis::SearchForm &form : ombrelis::searchForms(bytes, {ombrelis::TextEncoding::Windows1252})) {
+            if (!forms.contains(form.bytes))
+                forms << form.bytes;
         }
     }
     return forms;

@@ -6,6 +6,6 @@
 
 // Messages such as a program keeps (French texts with accents), the same for
 // every run of the benchmarks, and the forms --check-binary searches them
-// in: Windows-1252, UTF-8 and UTF-16LE, each distinct form once.
+// in, as it makes them, each distinct form once.
 QStringList benchMessages(int count);
 QList<QByteArray> searchedForms(const QStringList &messages);
