@@ -55,7 +55,10 @@ HeldSave::~HeldSave()
 
 bool HeldSave::holdAfter(const QRegularExpression &call)
 {
-    const QDeadlineTimer guard(GuardMilliseconds);
+    // The guard is against a program that stops going on, not a slow one:
+    // dozens of calls may come before the one sought, each a round trip
+    // through strace, which a loaded machine makes long.
+    QDeadlineTimer guard(GuardMilliseconds);
     while (!guard.hasExpired()) {
         if (m_held) {
             ::kill(m_pid, SIGCONT);
@@ -69,6 +72,7 @@ bool HeldSave::holdAfter(const QRegularExpression &call)
             if (!stop.hasMatch() || ++stops <= m_stops)
                 continue;
             m_stops = stops;
+            guard.setRemainingTime(GuardMilliseconds);
             m_pid = pid_t(stop.captured(1).toInt());
             m_held = true;
             m_heldCall = i >= 2 ? lines[i - 2] : QString();
@@ -84,7 +88,7 @@ bool HeldSave::holdAfter(const QRegularExpression &call)
     }
     QFile log(m_log);
     log.open(QIODevice::ReadOnly);
-    ADD_FAILURE() << "still running after " << GuardMilliseconds << " ms, and strace has logged:\n"
+    ADD_FAILURE() << "no call for " << GuardMilliseconds << " ms, and strace has logged:\n"
                   << log.readAll().constData();
     return false;
 }
