@@ -12,6 +12,10 @@
 namespace {
 
 constexpr int GuardMilliseconds = 30000;
+// strace logs a stop before it has finished taking it: a SIGCONT sent in
+// between is lost, and the program stays stopped where it was. One that
+// makes no progress for this long is sent another.
+constexpr int NudgeMilliseconds = 300;
 
 // "PID --- stopped by SIGSTOP ---", after "PID --- SIGSTOP ... ---", after
 // the line of the call it stopped after.
@@ -59,10 +63,12 @@ bool HeldSave::holdAfter(const QRegularExpression &call)
     // dozens of calls may come before the one sought, each a round trip
     // through strace, which a loaded machine makes long.
     QDeadlineTimer guard(GuardMilliseconds);
+    QDeadlineTimer nudge(NudgeMilliseconds);
     while (!guard.hasExpired()) {
         if (m_held) {
             ::kill(m_pid, SIGCONT);
             m_held = false;
+            nudge.setRemainingTime(NudgeMilliseconds);
         }
         QFile log(m_log);
         const QStringList lines = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split('\n') : QStringList();
@@ -83,6 +89,10 @@ bool HeldSave::holdAfter(const QRegularExpression &call)
         if (!m_held) {
             if (m_process.state() == QProcess::NotRunning)
                 return false;
+            if (m_pid != 0 && nudge.hasExpired()) {
+                ::kill(m_pid, SIGCONT);
+                nudge.setRemainingTime(NudgeMilliseconds);
+            }
             m_process.waitForFinished(5);
         }
     }
