@@ -120,6 +120,11 @@ int verifyListing(const CliRequest &request, ConsoleOutput &output)
     ombrelis::Verification verification = ombrelis::verifyListing(read.listing, readingEncoding(read.strings));
     if (request.strings)
         verification.formProblem = ombrelis::formProblem(read.listing, *request.strings);
+    const QString unitName = QString::fromLatin1(read.listing.unitName);
+    if (!unitName.isEmpty() && !isStandardInput(request.listingPath) && verification.fileProblem.isEmpty()) {
+        if (const QString problem = ombrelis::unitFileProblem(unitName, request.listingPath); !problem.isEmpty())
+            verification.fileProblem = QStringLiteral("Fichier : ") + problem;
+    }
     output.printLines(verification.report());
     return verification.conforms() ? CliSuccess : CliFinding;
 }

@@ -100,6 +100,17 @@ QByteArray checkedUnitName(const QString &name, const ListingInput &input)
     return name.toLatin1();
 }
 
+QString unitFileProblem(const QString &name, const QString &path)
+{
+    const QFileInfo file(path);
+    const QString suffix = file.suffix().toLower();
+    if (file.completeBaseName().compare(name, Qt::CaseInsensitive) == 0
+        && (suffix == QLatin1String("pas") || suffix == QLatin1String("pp"))) {
+        return {};
+    }
+    return QStringLiteral("le compilateur cherche l'unité %1 dans %1.pas ou %1.pp, non dans %2").arg(name, path);
+}
+
 bool isNameTakenFromUnits(const QString &name)
 {
     return wordsTaken().contains(name.toLower());
@@ -108,12 +119,8 @@ bool isNameTakenFromUnits(const QString &name)
 QByteArray writeUnit(const ListingInput &input, const QString &name, const QString &path)
 {
     const QByteArray checkedName = checkedUnitName(name, input);
-    const QFileInfo file(path);
-    const QString suffix = file.suffix().toLower();
-    if (file.completeBaseName().compare(name, Qt::CaseInsensitive) != 0
-        || (suffix != QLatin1String("pas") && suffix != QLatin1String("pp"))) {
-        refuse(QStringLiteral("le compilateur cherche l'unité %1 dans %1.pas ou %1.pp, non dans %2").arg(name, path));
-    }
+    if (const QString problem = unitFileProblem(name, path); !problem.isEmpty())
+        refuse(problem);
     refuseReplacingOtherThanUnit(path, name);
     const QByteArray unit = codeUnit(input, checkedName);
     writeCodeFile(unit, path);

@@ -35,6 +35,10 @@ QByteArray checkedUnitName(const QString &name, const ListingInput &input);
 // uses, or of a unit every program has.
 bool isNameTakenFromUnits(const QString &name);
 
+// Why a compiler would not take path for the unit named name, which it
+// looks for in NAME.pas or NAME.pp; an empty text when it would.
+QString unitFileProblem(const QString &name, const QString &path);
+
 // Writes the unit named name to path, as writeCodeFile() does. Refuses
 // with a RefusedInput Failure, writing nothing, a name checkedUnitName()
 // refuses, a file name a compiler would not find the unit by (NAME.pas or

@@ -240,6 +240,11 @@ ParsedListing parseListing(const QByteArray &bytes)
     ParsedListing listing = ListingReader(source).read();
     listing.byteOrderMark = startsWithByteOrderMark(bytes);
     listing.readsAsUtf8 = likelyEncoding(bytes) == TextEncoding::Utf8;
+    if (!source.endsWith('\n') && !source.endsWith('\r')) {
+        const QList<PascalToken> tokens = pascalTokens(source);
+        listing.endsInLineComment = !tokens.isEmpty() && tokens.constLast().kind == PascalToken::Kind::Comment
+            && tokens.constLast().text.startsWith("//");
+    }
     return listing;
 }
 

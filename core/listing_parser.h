@@ -36,6 +36,9 @@ struct ParsedListing
     bool keyRawBeyondAscii = false; // as ParsedEntry::rawBeyondAscii
     QList<ParsedEntry> entries;
     bool byteOrderMark = false; // compilers then read the file as UTF-8
+    // The file ends in a "//" comment with no line end after it: included,
+    // it goes on over the rest of the line that includes it.
+    bool endsInLineComment = false;
     bool readsAsUtf8 = false;   // UTF-8 holding bytes past 127: it may be meant so
     // A unit's: its name, and the strings its decode() is written for.
     QByteArray unitName; // empty for a listing alone

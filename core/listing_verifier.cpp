@@ -23,12 +23,41 @@ MessageCheck compare(const QByteArray &name, const QByteArray &plain, const QByt
     return {name, MessageCheck::Outcome::Differs, plainEnd - plain.cbegin(), plain, decoded};
 }
 
-// Whether the listing's program may read its source as UTF-8: when told so,
-// when the file starts with a byte order mark, which compilers take so, or,
-// unless told otherwise, when its bytes read as UTF-8.
-bool sourceReadAsUtf8(const ParsedListing &listing, std::optional<TextEncoding> encoding)
+// The five bytes Windows-1252 gives no character: converted to the
+// program's strings, they come back as "?".
+bool hasNoWindows1252Character(const QByteArray &bytes)
 {
-    return listing.byteOrderMark || encoding == TextEncoding::Utf8 || (!encoding && listing.readsAsUtf8);
+    return std::any_of(bytes.cbegin(), bytes.cend(), [](char c) {
+        const quint8 byte = quint8(c);
+        return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+    });
+}
+
+// Whether the constants' texts are Windows-1252, as said or, unsaid, as a
+// file of strings that does not read as UTF-8 holds them.
+bool textIsWindows1252(const ParsedListing &listing, std::optional<TextEncoding> encoding)
+{
+    return listing.form == ConstantForm::Strings
+        && (encoding == TextEncoding::Windows1252 || (!encoding && !listing.readsAsUtf8));
+}
+
+// Whether the comment says the constant's text, its bytes aside: an editor
+// may have saved the listing in another encoding than its constants', which
+// only ASCII and #n, they do not notice.
+bool saysTheSameText(const QByteArray &comment, const QByteArray &decoded, const ParsedListing &listing,
+                     std::optional<TextEncoding> encoding)
+{
+    const TextEncoding saved = listing.byteOrderMark || listing.readsAsUtf8 ? TextEncoding::Utf8
+                                                                            : TextEncoding::Windows1252;
+    QList<TextEncoding> constants{TextEncoding::Utf8, TextEncoding::Windows1252};
+    if (listing.form == ConstantForm::ByteArrays)
+        constants = {TextEncoding::Utf8};
+    else if (encoding)
+        constants = {*encoding};
+    const QString shown = decodeText(comment, saved);
+    return std::any_of(constants.cbegin(), constants.cend(), [&](TextEncoding reading) {
+        return (reading != TextEncoding::Utf8 || isValidUtf8(decoded)) && decodeText(decoded, reading) == shown;
+    });
 }
 
 // A program of UTF-8 strings takes the text as UTF-8, and the 16-bit
@@ -56,14 +85,24 @@ MessageCheck check(const ParsedEntry &entry, const ParsedListing &listing, std::
         return {entry.name, Outcome::NoComment, 0, {}, {}};
     if (!entry.constant)
         return {entry.name, Outcome::NoConstant, 0, {}, {}};
-    if (entry.rawBeyondAscii && sourceReadAsUtf8(listing, encoding))
+    // Free Pascal reads its source as UTF-8 with -FcUTF8, {$codepage utf8}
+    // and in its delphiunicode mode, whatever the file: raw bytes past 127
+    // are then other bytes.
+    if (entry.rawBeyondAscii)
         return {entry.name, Outcome::ReadAsUtf8, 0, *entry.comment, *entry.constant};
     // The decoder's byte counters wrap past 254: it would never stop.
     if (std::max(entry.comment->size(), entry.constant->size()) > MaxMessageBytes)
         return {entry.name, Outcome::TooLong, 0, *entry.comment, *entry.constant};
     if (cle.isEmpty())
         return {entry.name, Outcome::NoKey, 0, *entry.comment, *entry.constant};
-    return checkedAsUtf8(compare(entry.name, *entry.comment, decode(cle, *entry.constant)), listing, encoding);
+    MessageCheck compared = compare(entry.name, *entry.comment, decode(cle, *entry.constant));
+    if (compared.outcome == Outcome::Differs && saysTheSameText(compared.plain, compared.decoded, listing, encoding))
+        compared.outcome = Outcome::Matches;
+    if (compared.outcome == Outcome::Matches && textIsWindows1252(listing, encoding)
+        && hasNoWindows1252Character(compared.decoded)) {
+        compared.outcome = Outcome::NoWindows1252Character;
+    }
+    return checkedAsUtf8(compared, listing, encoding);
 }
 
 qsizetype characters(const QByteArray &bytes, TextEncoding encoding)
@@ -84,7 +123,7 @@ QString keyProblem(const ParsedListing &listing, std::optional<TextEncoding> enc
 {
     if (listing.cle.isEmpty())
         return QStringLiteral("Clé : vide, le décodeur ne peut rien en tirer");
-    if (listing.keyRawBeyondAscii && sourceReadAsUtf8(listing, encoding))
+    if (listing.keyRawBeyondAscii)
         return QStringLiteral("Clé : écrite octet par octet au-delà de l'ASCII, ce qu'un compilateur qui lit la "
                               "source en UTF-8 ne lit pas tel quel");
     const qsizetype characters = keyCharacters(listing, encoding);
@@ -98,6 +137,10 @@ QString keyProblem(const ParsedListing &listing, std::optional<TextEncoding> enc
 // reads otherwise. A unit is no included file: it is compiled on its own.
 QString fileProblem(const ParsedListing &listing)
 {
+    if (listing.endsInLineComment && listing.unitName.isEmpty()) {
+        return QStringLiteral("Fichier : il finit sur un commentaire « // » sans fin de ligne, qui, inclus ({$I}), se "
+                              "poursuit sur le reste de la ligne qui l'inclut ; finissez-le par une fin de ligne");
+    }
     if (!listing.byteOrderMark || !listing.unitName.isEmpty())
         return {};
     return QStringLiteral("Fichier : il commence par une marque d'ordre des octets UTF-8 (BOM), avec laquelle Free "
@@ -140,6 +183,9 @@ QString reportLine(const MessageCheck &check)
                                      "source en UTF-8 ne lit pas tel quel");
     case MessageCheck::Outcome::NotUtf8:
         return head + QStringLiteral("déchiffrée, ce n'est pas du texte UTF-8, que le programme attend");
+    case MessageCheck::Outcome::NoWindows1252Character:
+        return head + QStringLiteral("déchiffrée, elle contient un octet sans caractère en Windows-1252 (129, 141, "
+                                     "143, 144 ou 157), que decode rend par « ? »");
     case MessageCheck::Outcome::NonCharacter:
         return head + QStringLiteral("déchiffrée, elle contient %1, un non-caractère d'Unicode, que decode ne rend "
                                      "pas tel quel")
@@ -188,6 +234,11 @@ QString formProblem(const ParsedListing &listing, ProgramStrings strings)
     if (listing.unitStrings && *listing.unitStrings != strings) {
         return QStringLiteral("Forme : le decode de cette unité est celui de --encoding %1, non de --encoding %2")
             .arg(programStringsName(*listing.unitStrings), programStringsName(strings));
+    }
+    if (strings != ProgramStrings::Unicode && listing.form == ConstantForm::ByteArrays) {
+        return QStringLiteral("Forme : cette liste déclare des tableaux d'octets, pas les chaînes de --encoding %1 ; "
+                              "refaites-la dans cette forme ou vérifiez-la sans --encoding")
+            .arg(programStringsName(strings));
     }
     if (strings != ProgramStrings::Unicode || listing.form != ConstantForm::Strings)
         return {};

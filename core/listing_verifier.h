@@ -12,7 +12,18 @@ namespace ombrelis {
 
 struct MessageCheck
 {
-    enum class Outcome { Matches, Differs, NoComment, NoConstant, TooLong, NoKey, ReadAsUtf8, NotUtf8, NonCharacter };
+    enum class Outcome {
+        Matches,
+        Differs,
+        NoComment,
+        NoConstant,
+        TooLong,
+        NoKey,
+        ReadAsUtf8,
+        NotUtf8,
+        NonCharacter,
+        NoWindows1252Character,
+    };
 
     QByteArray name;
     Outcome outcome = Outcome::Matches;
@@ -46,7 +57,7 @@ Verification verifyListing(const ParsedListing &listing, std::optional<TextEncod
 
 // Why the listing is not of the form asked for, or an empty text: a unit
 // whose decode() is another form's, string constants where byte arrays are
-// asked.
+// asked, byte arrays where string constants are.
 QString formProblem(const ParsedListing &listing, ProgramStrings strings);
 
 } // namespace ombrelis

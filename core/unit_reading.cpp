@@ -109,10 +109,17 @@ ProgramStrings readUnitTail(ListingTokens &tokens, ConstantForm form)
     for (qsizetype i = 0;; ++i) {
         for (const UnitTail *tail : std::as_const(alike)) {
             if (tail->tokens.size() == i) {
-                // The compiler reads one token past "end.", and the comments
-                // before it.
-                if (const PascalToken *after = tokens.peek())
+                // The compiler reads one token past "end." and stops, but
+                // fails on one it cannot read whole (#, #$110000, a lone &,
+                // 1e): a word passes, as the comments before it.
+                if (const PascalToken *after = tokens.peek()) {
                     refuseUnread(*after);
+                    if (after->kind != Kind::Identifier) {
+                        refuseListing(after->line, QStringLiteral("« %1 » suit « end. », que le compilateur lit "
+                                                                  "encore : seul un mot peut suivre la fin d'une unité")
+                                                       .arg(QString::fromLatin1(after->text)));
+                    }
+                }
                 return tail->strings;
             }
         }

@@ -203,8 +203,8 @@ TEST(CliVerify, EveryListingWrittenVerifiesWithoutBeingToldItsEncoding)
 TEST(CliVerify, AListingTheDecoderCannotReadDoesNotConform)
 {
     TemporaryWorkDir dir;
-    writeBytes("long.pas", "CONST\r\n   cle = 'A';\r\n  // mess1 = '" + QByteArray(255, 'a') + "'\r\n    _mess1 = '" +
-                               QByteArray(255, '\xa2') + "';\r\n");
+    writeBytes("long.pas", "CONST\r\n   cle = 'A';\r\n  // mess1 = '" + QByteArray(255, 'a') + "'\r\n    _mess1 = " +
+                               QByteArray("#162").repeated(255) + ";\r\n");
     CliRun run = runCli({"--verify", "long.pas"});
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.out.startsWith("Message 1 : plus de 254 octets")) << run.out.toStdString();
@@ -684,6 +684,26 @@ TEST(CliBuild, EveryReaderReadsAUnitInTheFormOfItsDecode)
             << run.out.toStdString();
         EXPECT_TRUE(run.out.contains("  // mess1 = '" + text + "'\n")) << run.out.toStdString();
     }
+    // A unit in a file a compiler would not look for it in.
+    ASSERT_TRUE(QFile::rename("Secrets.pas", "Messages.pas"));
+    CliRun misnamed = runCli({"--verify", "Messages.pas"});
+    EXPECT_EQ(misnamed.status, 3);
+    EXPECT_TRUE(misnamed.out.startsWith("Fichier : le compilateur cherche l'unité Secrets dans Secrets.pas ou "
+                                        "Secrets.pp, non dans Messages.pas\n"))
+        << misnamed.out.toStdString();
+    // Byte arrays checked as strings.
+    misnamed = runCli({"--verify", "Messages.pas", "--encoding", "windows-1252"});
+    EXPECT_TRUE(misnamed.out.contains("Forme : le decode de cette unité est celui de --encoding unicode, non de "
+                                      "--encoding windows-1252\n"))
+        << misnamed.out.toStdString();
+    ASSERT_EQ(runCli({"-k", "clé", "--encoding", "unicode", "-o", "arrays.dta", text}).status, 0);
+    misnamed = runCli({"--verify", "arrays.dta", "--encoding", "utf-8"});
+    EXPECT_EQ(misnamed.status, 3);
+    EXPECT_TRUE(misnamed.out.startsWith("Forme : cette liste déclare des tableaux d'octets, pas les chaînes de "
+                                        "--encoding utf-8 ; refaites-la dans cette forme ou vérifiez-la sans "
+                                        "--encoding\n"))
+        << misnamed.out.toStdString();
+
     // A utf-8 unit checked as another form.
     ASSERT_EQ(runCli({"-k", "clé", "--encoding", "utf-8", "--unit", "Secrets", text}).status, 0);
     CliRun run = runCli({"--verify", "Secrets.pas", "--encoding", "windows-1252"});

@@ -159,6 +159,13 @@ const QString notItsDecode = QStringLiteral("le decode de l'unité n'est pas cel
 INSTANTIATE_TEST_SUITE_P(
     ListingUnit, RefusedUnitTable,
     testing::Values(
+        // The compiler fails on a token it cannot read whole after "end.".
+        RefusedUnit{"a lone character sign after the end", ProgramStrings::Utf8,
+                    [](QByteArray unit) { return unit + "{ fin } #\r\n"; }, "{ fin }",
+                    "« # » suit « end. », que le compilateur lit encore : seul un mot peut suivre la fin d'une unité"},
+        RefusedUnit{"switches dropped", ProgramStrings::Windows1252,
+                    [](QByteArray unit) { return unit.replace("{$IFDEF FPC}{$H+}{$ENDIF}", ""); }, "interface",
+                    "l'unité ne règle pas ses chaînes comme Ombrelis : « interface » là où il écrit « {$IFDEF FPC} »"},
         RefusedUnit{"decode edited", ProgramStrings::Utf8,
                     [](QByteArray unit) { return unit.replace("AND $FF", "AND $7F"); }, "AND $7F",
                     notItsDecode + "« $7F » là où il écrit « $FF »"},

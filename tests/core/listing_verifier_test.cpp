@@ -79,11 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"saved with a byte order mark", "\xef\xbb\xbf" + headA + "  // mess1 = 'a'\r\n    _mess1 = #162;\r\n",
                    {byteOrderMarkProblem, "Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, false},
         // Written byte for byte by older tools: a control byte and bytes past
-        // 127 inside the quotes, as compilers read them.
-        ReportCase{"old raw listing", headA + "  // mess1 = 'a\xc0'\r\n    _mess1 = '\xa2\x01';\r\n"
+        // 127 inside the quotes. Free Pascal reads its source as UTF-8 in
+        // its delphiunicode mode, whatever the file: they are other bytes there.
+        ReportCase{"old raw listing", headA + "  // mess1 = '!\xc0'\r\n    _mess1 = 'b\x01';\r\n"
                                               "  // mess2 = 'x\xe6y'\r\n    _mess2 = '\xb9\x27\x27\xba';\r\n",
-                   {"Message 1 : conforme", "Message 2 : conforme", "2 message(s) conforme(s) sur 2."},
-                   true},
+                   {"Message 1 : conforme",
+                    "Message 2 : écrite octet par octet au-delà de l'ASCII, ce qu'un compilateur qui lit la source en "
+                    "UTF-8 ne lit pas tel quel",
+                    "1 message(s) conforme(s) sur 2."},
+                   false},
         // What a compiler reads and passes by: comments, blank lines.
         ReportCase{"comments where Pascal allows them",
                    "{ secrets }\r\nCONST // généré\r\n   cle = 'A'; // la clé\r\n\r\n  // note libre\r\n"
@@ -99,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         // The decoder's byte counters wrap after 255: it would loop for ever.
         ReportCase{"message over 254 bytes",
-                   headA + "  // mess1 = '" + QByteArray(255, 'a') + "'\r\n    _mess1 = '" + QByteArray(255, '\xa2') + "';\r\n",
+                   headA + "  // mess1 = '" + QByteArray(255, 'a') + "'\r\n    _mess1 = " + QByteArray("#162").repeated(255) + ";\r\n",
                    {"Message 1 : plus de 254 octets, le décodeur ne s'arrêterait pas", "0 message(s) conforme(s) sur 1."},
                    false},
         ReportCase{"empty key", "CONST\r\n   cle = '';\r\n  // mess1 = 'a'\r\n    _mess1 = #162;\r\n",
@@ -142,6 +146,27 @@ INSTANTIATE_TEST_SUITE_P(
                    false, std::nullopt},
         ReportCase{"raw bytes in a file that reads as utf-8, said windows-1252",
                    "CONST\r\n   cle = #0;\r\n  // mess1 = '\xc3\xa9t\xc3\xa9'\r\n    _mess1 = '\xc3\xa9t\xc3\xa9';\r\n",
+                   {"Message 1 : écrite octet par octet au-delà de l'ASCII, ce qu'un compilateur qui lit la source en "
+                    "UTF-8 ne lit pas tel quel",
+                    "0 message(s) conforme(s) sur 1."},
+                   false},
+        // Included, a "//" comment with no line end after it goes on over
+        // the rest of the line that includes the file.
+        ReportCase{"a final comment with no line end", headA + "  // mess1 = 'ab'\r\n    _mess1 = #162#163; // fin",
+                   {"Fichier : il finit sur un commentaire « // » sans fin de ligne, qui, inclus ({$I}), se poursuit "
+                    "sur le reste de la ligne qui l'inclut ; finissez-le par une fin de ligne",
+                    "Message 1 : conforme", "1 message(s) conforme(s) sur 1."},
+                   false},
+        // Windows-1252 gives five bytes no character: decode makes them "?".
+        ReportCase{"a byte without a windows-1252 character", headA + "  // mess1 = 'a\x81'\r\n    _mess1 = #162#194;\r\n",
+                   {"Message 1 : déchiffrée, elle contient un octet sans caractère en Windows-1252 (129, 141, 143, "
+                    "144 ou 157), que decode rend par « ? »",
+                    "0 message(s) conforme(s) sur 1."},
+                   false},
+        // An editor may save the listing in another encoding than its
+        // constants': the comment still says their text.
+        ReportCase{"a windows-1252 listing saved as utf-8",
+                   headA + "  // mess1 = 'h\xc3\xa9'\r\n    _mess1 = #169#42;\r\n",
                    {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true},
         // The 16-bit decoder rebuilds its text from UTF-8.
         ReportCase{"byte array deciphered to other bytes than utf-8",
