@@ -23,6 +23,7 @@ struct MessageCheck
         NotUtf8,
         NonCharacter,
         NoWindows1252Character,
+        CommentReadOtherwise,
     };
 
     QByteArray name;
