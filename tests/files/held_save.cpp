@@ -18,8 +18,9 @@ constexpr int GuardMilliseconds = 30000;
 constexpr int NudgeMilliseconds = 300;
 
 // "PID --- stopped by SIGSTOP ---", after "PID --- SIGSTOP ... ---", after
-// the line of the call it stopped after.
-const QRegularExpression stopLine(QStringLiteral("^(\\d+) --- stopped by SIGSTOP ---$"));
+// the line of the call it stopped after; strace pads numbers of fewer than
+// five digits with blanks.
+const QRegularExpression stopLine(QStringLiteral("^(\\d+) +--- stopped by SIGSTOP ---$"));
 
 } // namespace
 
