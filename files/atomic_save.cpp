@@ -54,15 +54,15 @@ int directorySyncError(const SaveTarget &target)
 }
 
 // Gives the copy the target's attributes and puts it in the target's place:
-// false when the target changed since it was checked, and nothing was
-// replaced.
+// false when the target, or its attributes, changed since they were taken,
+// and nothing was replaced.
 bool replaceWith(TemporaryCopy &copy, const SaveTarget &target)
 {
-    keepAttributes(copy.fd(), target);
+    const std::optional<struct stat> given = keepAttributes(copy.fd(), target);
     // A copy that may not have reached the disk must not replace a file that has.
     if (const int error = syncError(copy.fd()))
         throwIoError(error);
-    if (!copy.replace(target))
+    if (!copy.replace(target, given))
         return false;
     if (const int error = directorySyncError(target))
         throwReplacedBut(target, QStringLiteral("son enregistrement sur le disque n'est pas confirmé"), error);

@@ -83,9 +83,8 @@ struct stat statusOf(int fd)
 
 // A file that went to whoever saved it would be taken from its owner, and
 // its group's rights given to another group: it is not replaced at all.
-void keepOwner(int copy, const SaveTarget &target)
+void keepOwner(int copy, const struct stat &file, const SaveTarget &target)
 {
-    const struct stat &file = *target.existing;
     const struct stat status = statusOf(copy);
     if ((status.st_uid != file.st_uid || status.st_gid != file.st_gid)
         && ::fchown(copy, file.st_uid, file.st_gid) != 0)
@@ -101,17 +100,22 @@ mode_t creationMode()
 
 } // namespace
 
-void keepAttributes(int copy, const SaveTarget &target)
+std::optional<struct stat> keepAttributes(int copy, const SaveTarget &target)
 {
+    // Taken before the attributes are read, so that a change made while they
+    // are given moves the status change time past it.
+    std::optional<struct stat> file;
     if (target.existing) {
+        file = statusOf(target.held.get());
         keepExtendedAttributes(copy, target);
-        keepOwner(copy, target);
+        keepOwner(copy, *file, target);
     }
     // Last, since a new owner clears the set-id bits and an ACL sets the
     // group's.
-    const mode_t mode = target.existing ? target.existing->st_mode & 07777 : creationMode();
+    const mode_t mode = file ? file->st_mode & 07777 : creationMode();
     if ((statusOf(copy).st_mode & 07777) != mode && ::fchmod(copy, mode) != 0)
         throwIoError(errno);
+    return file;
 }
 
 } // namespace ombrelis

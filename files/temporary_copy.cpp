@@ -23,8 +23,9 @@ namespace ombrelis {
 namespace {
 
 // Long enough to tell copies apart, short enough that a copy of a name of
-// 255 bytes still has a name the system takes.
-constexpr qsizetype KeptNameBytes = 200;
+// 255 bytes, with its number, its letters and two inode numbers in
+// hexadecimal, still has a name the system takes.
+constexpr qsizetype KeptNameBytes = 180;
 
 QByteArray copyPrefix(const QByteArray &name)
 {
@@ -40,31 +41,69 @@ QByteArray copyName(const QByteArray &name)
     return copyPrefix(name) + QByteArray::number(::getpid()) + '-' + suffix;
 }
 
-// The process that wrote a copy, from its name; 0 when the name is not one
-// of ours.
-pid_t writerOf(const QByteArray &entry, const QByteArray &prefix)
+QByteArray hexadecimal(ino_t inode)
+{
+    return QByteArray::number(quint64(inode), 16);
+}
+
+// What a copy's name says of it: the process that wrote it and, once it was
+// named for an exchange, the two files that may bear that name: the copy
+// itself, or the file checked that the exchange put there.
+struct CopyName
+{
+    pid_t writer = 0; // 0 when the name is not one of ours
+    QList<quint64> inodes;
+};
+
+CopyName copyNameOf(const QByteArray &entry, const QByteArray &prefix)
 {
     if (!entry.startsWith(prefix))
-        return 0;
+        return {};
     const QList<QByteArray> parts = entry.mid(prefix.size()).split('-');
+    const QList<QByteArray> named = parts.value(1).split('.');
+    if (parts.size() != 2 || named[0].size() != 6 || (named.size() != 1 && named.size() != 3))
+        return {};
     bool ok = false;
-    const qlonglong pid = parts.size() == 2 && parts[1].size() == 6 ? parts[0].toLongLong(&ok) : 0;
-    return ok && pid > 0 && pid <= INT_MAX ? pid_t(pid) : 0;
+    const qlonglong pid = parts[0].toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > INT_MAX)
+        return {};
+    CopyName name{pid_t(pid), {}};
+    for (qsizetype i = 1; i < named.size(); ++i) {
+        name.inodes << named[i].toULongLong(&ok, 16);
+        if (!ok)
+            return {};
+    }
+    return name;
 }
 
 // No process of that number here, and no lock on the copy: a writer in
 // another PID namespace (a container sharing the directory) still holds its
-// lock.
-bool abandoned(const SaveTarget &target, const char *entry, pid_t writer)
+// lock. An exchange that could not be undone, or whose writer was killed
+// before the undo, leaves another file under the copy's name: one whose
+// inode the name does not give is not the copy's, and is kept.
+bool abandoned(const SaveTarget &target, const char *entry, const CopyName &name)
 {
-    if (::kill(writer, 0) == 0 || errno != ESRCH)
+    if (::kill(name.writer, 0) == 0 || errno != ESRCH)
         return false;
     const Descriptor copy(::openat(target.directory.get(), entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status;
     if (copy.get() < 0 || ::fstat(copy.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
+    if (!name.inodes.isEmpty() && !name.inodes.contains(quint64(status.st_ino)))
+        return false;
     const bool ours = status.st_uid == ::geteuid() || (target.existing && status.st_uid == target.existing->st_uid);
     return ours && ::flock(copy.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
+// Renames within the copy's directory, never over another entry where the
+// system can tell (NFS and CIFS cannot).
+int renameFree(int directory, const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(directory, from.constData(), directory, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    return ::renameat(directory, from.constData(), directory, to.constData()) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -75,7 +114,8 @@ TemporaryCopy::TemporaryCopy(const SaveTarget &target)
     if (m_directory.get() < 0)
         throwIoError(errno);
     for (int attempt = 0; m_fd.get() < 0; ++attempt) {
-        m_name = copyName(target.name);
+        m_createdName = copyName(target.name);
+        m_name = m_createdName;
         m_fd.reset(::openat(m_directory.get(), m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             0600));
         if (m_fd.get() < 0 && (errno != EEXIST || attempt == 100))
@@ -99,15 +139,35 @@ bool TemporaryCopy::namesTheCopy() const
         && ::fstat(m_fd.get(), &copy) == 0 && sameFile(named, copy);
 }
 
-// Whether the target's name still names what was checked: that file, or
-// nothing.
-bool TemporaryCopy::stands(const SaveTarget &target) const
+// Whether the target's name still names what was checked: that file, with
+// the attributes the copy was given, or nothing.
+bool TemporaryCopy::stands(const SaveTarget &target, const std::optional<struct stat> &given) const
 {
     struct stat standing;
     const bool taken = ::fstatat(m_directory.get(), target.name.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0;
     if (!taken && errno != ENOENT)
         throwIoError(errno);
-    return taken ? target.existing && sameFile(standing, *target.existing) : !target.existing;
+    if (!taken)
+        return !target.existing;
+    return target.existing && sameFile(standing, *target.existing) && given && sameAttributes(standing, *given);
+}
+
+// Named for its exchange with the checked file, the copy's name says which
+// two files may bear it once the writer is gone: the next save then tells
+// the copy, or the file checked, from a file another put in the target's
+// place, which the exchange would leave there.
+void TemporaryCopy::nameForExchange(const SaveTarget &target)
+{
+    struct stat copy;
+    if (::fstat(m_fd.get(), &copy) != 0)
+        throwIoError(errno);
+    const QByteArray name =
+        m_createdName + '.' + hexadecimal(copy.st_ino) + '.' + hexadecimal(target.existing->st_ino);
+    if (name == m_name)
+        return;
+    if (const int error = renameFree(m_directory.get(), m_name, name))
+        throwIoError(error);
+    m_name = name;
 }
 
 bool TemporaryCopy::isBeside(const SaveTarget &target) const
@@ -132,13 +192,15 @@ void TemporaryCopy::write(const QByteArray &bytes)
 // copy takes a free name only (RENAME_NOREPLACE), or is exchanged with the
 // file standing there (RENAME_EXCHANGE), which is put back when it is not
 // the one checked.
-bool TemporaryCopy::replace(const SaveTarget &target)
+bool TemporaryCopy::replace(const SaveTarget &target, const std::optional<struct stat> &given)
 {
+    if (target.existing)
+        nameForExchange(target);
     // An exchange found wrong and undone would show this copy in the target's
     // place for a moment, and send other saves running together back to
     // their check: a name that no longer names what was checked is left
     // alone.
-    if (!stands(target))
+    if (!stands(target, given))
         return false;
     const unsigned flags = target.existing ? RENAME_EXCHANGE : RENAME_NOREPLACE;
     if (::renameat2(m_directory.get(), m_name.constData(), m_directory.get(), target.name.constData(), flags) == 0) {
@@ -150,8 +212,10 @@ bool TemporaryCopy::replace(const SaveTarget &target)
     if (errno != EINVAL && errno != ENOSYS)
         throwIoError(errno);
     // A file system that knows neither (NFS, CIFS) has the name renamed over,
-    // just after it was looked at: only an entry put there in that instant
-    // is replaced unchecked.
+    // just after it was looked at again: only an entry put there in that
+    // instant is replaced unchecked.
+    if (!stands(target, given))
+        return false;
     if (::renameat(m_directory.get(), m_name.constData(), m_directory.get(), target.name.constData()) != 0)
         throwIoError(errno);
     m_named = false;
@@ -192,8 +256,8 @@ void removeStaleCopies(const SaveTarget &target)
     }
     const QByteArray prefix = copyPrefix(target.name);
     while (const dirent *entry = ::readdir(entries)) {
-        const pid_t writer = writerOf(QByteArray(entry->d_name), prefix);
-        if (writer != 0 && abandoned(target, entry->d_name, writer))
+        const CopyName name = copyNameOf(QByteArray(entry->d_name), prefix);
+        if (name.writer != 0 && abandoned(target, entry->d_name, name))
             ::unlinkat(target.directory.get(), entry->d_name, 0);
     }
     ::closedir(entries);

@@ -9,7 +9,9 @@ namespace ombrelis {
 
 // A temporary copy beside a save's target, ".NAME.ombrelis-PID-XXXXXX",
 // readable by the user alone until it is given the target's attributes, and
-// locked while it lives; removed unless it took the target's place.
+// locked while it lives; removed unless it took the target's place. Before
+// it is exchanged with the target, ".COPY.FILE" is added to its name: the
+// inode numbers of the copy and of the file checked.
 class TemporaryCopy
 {
 public:
@@ -23,19 +25,22 @@ public:
     bool isBeside(const SaveTarget &target) const;
 
     // Puts the copy in the target's place, provided the target is still what
-    // was checked: the file then (the same one), or nothing. False, leaving
-    // everything as it was, when another entry has taken the name since.
-    // Throws an InputOutput Failure when what took the name cannot be put
-    // back, saying which name it bears instead.
-    bool replace(const SaveTarget &target);
+    // was checked: the file then (the same one, with the attributes given
+    // the copy), or nothing. False, leaving everything as it was, when
+    // another entry has taken the name or the file's attributes changed
+    // since. Throws an InputOutput Failure when what took the name cannot be
+    // put back, saying which name it bears instead.
+    bool replace(const SaveTarget &target, const std::optional<struct stat> &given);
 
 private:
     bool keepIfChecked(const SaveTarget &target);
+    void nameForExchange(const SaveTarget &target);
 
     bool namesTheCopy() const;
-    bool stands(const SaveTarget &target) const;
+    bool stands(const SaveTarget &target, const std::optional<struct stat> &given) const;
 
     Descriptor m_directory;
+    QByteArray m_createdName;
     QByteArray m_name;
     Descriptor m_fd;
     bool m_named = true; // the copy's name still names the copy, to be removed
@@ -44,8 +49,9 @@ private:
 // A save killed before its rename leaves its copy: the copies of our naming
 // beside target whose writer is gone (no process of that number and no lock
 // on it), that are regular files of the user or of the target's owner (whom
-// a copy is given), are removed. A directory
-// that cannot be read is left as it is.
+// a copy is given) and, named for an exchange, the copy or the file checked
+// by their inode, are removed. A directory that cannot be read is left as
+// it is.
 void removeStaleCopies(const SaveTarget &target);
 
 } // namespace ombrelis

@@ -22,6 +22,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <memory>
@@ -35,7 +36,7 @@ constexpr int GuardMilliseconds = 30000;
 
 // The copy just synced, before it replaces the listing; the listing's name
 // just looked at, right before the rename.
-const QRegularExpression copySynced(QStringLiteral("^\\d+ fsync\\("));
+const QRegularExpression copySynced(QStringLiteral("^\\d+ +fsync\\("));
 const QRegularExpression lookedAt(QStringLiteral("newfstatat\\(\\d+, \"CODE\\.DTA\""));
 
 // The temporary copies beside name: every entry but name itself.
@@ -44,6 +45,12 @@ QStringList copiesBeside(const QString &directory, const QString &name)
     QStringList entries = QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     entries.removeAll(name);
     return entries;
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
 pid_t deadProcess()
@@ -214,6 +221,16 @@ TEST(InterruptedSave, ACopyIsPrivateWhileWrittenAndOneLeftByAKilledSaveIsRemoved
     writeBytes(running, "running");
     writeBytes(elsewhere, "elsewhere");
     writeBytes(gone, "gone");
+    // Named for an exchange by a writer now gone: the copy itself, whose
+    // inode its name gives, goes; a file the exchange left under the name
+    // stays.
+    const pid_t exchanging = deadProcess();
+    writeBytes("exchanged", "exchanged");
+    const QString exchangedCopy =
+        QStringLiteral(".CODE.DTA.ombrelis-%1-stuvwx.%2.0").arg(exchanging).arg(quint64(inodeOf("exchanged")), 0, 16);
+    ASSERT_TRUE(QFile::rename("exchanged", exchangedCopy));
+    const QString leftByTheExchange = QStringLiteral(".CODE.DTA.ombrelis-%1-yzabcd.1.2").arg(exchanging);
+    writeBytes(leftByTheExchange, "another's");
     writeBytes(".CODE.DTA.other", "not ours");
     QFile locked(elsewhere);
     ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
@@ -223,7 +240,7 @@ TEST(InterruptedSave, ACopyIsPrivateWhileWrittenAndOneLeftByAKilledSaveIsRemoved
     EXPECT_EQ(readBytes("CODE.DTA"), listingOfA);
     QStringList left = copiesBeside(dir.path(), "CODE.DTA");
     left.sort();
-    QStringList kept{running, elsewhere, ".CODE.DTA.other"};
+    QStringList kept{running, elsewhere, leftByTheExchange, ".CODE.DTA.other"};
     kept.sort();
     EXPECT_EQ(left, kept);
 }
@@ -257,7 +274,8 @@ TEST(InterruptedSave, AnExchangeThatCannotBeUndoneRemovesNothingAndSaysWhereTheF
     TemporaryWorkDir dir;
     writeBytes("CODE.DTA", "previous\r\n");
 
-    HeldSave save("CODE.DTA", "newfstatat", {"renameat2:error=EIO:when=2"});
+    // The copy named for the exchange, the exchange, then its undoing.
+    HeldSave save("CODE.DTA", "newfstatat", {"renameat2:error=EIO:when=3"});
     ASSERT_TRUE(save.holdAfter(lookedAt));
     ASSERT_TRUE(QFile::remove("CODE.DTA"));
     writeBytes("CODE.DTA", "another\r\n");
@@ -266,14 +284,46 @@ TEST(InterruptedSave, AnExchangeThatCannotBeUndoneRemovesNothingAndSaysWhereTheF
     EXPECT_EQ(save.status(), 1);
     const QRegularExpressionMatch failure =
         QRegularExpression("^ombrelis-cli: CODE\\.DTA a changé pendant l'enregistrement, et le fichier venu à sa "
-                           "place n'a pu y être remis : il porte le nom (\\.CODE\\.DTA\\.ombrelis-[0-9]+-\\w{6}) : "
-                           "Erreur E/S 5\n$")
+                           "place n'a pu y être remis : il porte le nom "
+                           "(\\.CODE\\.DTA\\.ombrelis-[0-9]+-\\w{6}\\.[0-9a-f]+\\.[0-9a-f]+) : Erreur E/S 5\n$")
             .match(save.error());
     ASSERT_TRUE(failure.hasMatch()) << save.error().toStdString();
     const TreeState tree = treeState(dir.path());
     ASSERT_EQ(tree.size(), 2u);
     EXPECT_EQ(tree.at(failure.captured(1)).data, "another\r\n");
     EXPECT_EQ(tree.at("CODE.DTA").data, listingOfA);
+
+    // The next save, its writer gone, takes it for no copy of its own.
+    const ProcessRun next = runCli({"-k", "A", "m"});
+    EXPECT_EQ(next.status, 0) << next.err.toStdString();
+    EXPECT_EQ(treeState(dir.path()), tree);
+}
+
+// The owner makes the listing private and drops an attribute while a save
+// waits to replace it: the new listing has what the file has then.
+TEST(InterruptedSave, AttributesChangedWhileTheSaveWaitsAreTheOnesKept)
+{
+    requireStrace();
+    if (IsSkipped())
+        return;
+    TemporaryWorkDir dir;
+    writeBytes("CODE.DTA", "previous\r\n");
+    ASSERT_EQ(::chmod("CODE.DTA", 0644), 0);
+    setAttribute("CODE.DTA", "user.origin", "ombrelis");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+
+    HeldSave save("CODE.DTA", "fsync");
+    ASSERT_TRUE(save.holdAfter(copySynced));
+    ASSERT_EQ(::chmod("CODE.DTA", 0600), 0);
+    ASSERT_EQ(::removexattr("CODE.DTA", "user.origin"), 0);
+    FileState expected = treeState(dir.path()).at("CODE.DTA");
+    ASSERT_TRUE(save.finish());
+
+    EXPECT_EQ(save.status(), 0) << save.error().toStdString();
+    expected.data = listingOfA;
+    const TreeState alone{{"CODE.DTA", expected}};
+    EXPECT_EQ(treeState(dir.path()), alone);
 }
 
 // CODE.DTA of another user, with an attribute and an ACL, that root saves.

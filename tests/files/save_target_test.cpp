@@ -332,16 +332,18 @@ INSTANTIATE_TEST_SUITE_P(Files, SaveTarget, testing::Combine(testing::ValuesIn(w
                          });
 
 // The copy's name keeps only the start of a long name, so that any name the
-// system takes can be saved.
+// system takes can be saved, created and then replaced.
 TEST(SaveName, TheLongestNameTheSystemTakesIsSaved)
 {
     TemporaryWorkDir dir;
     const QString name(255, u'n');
     for (const Writer &writer : writers) {
-        SCOPED_TRACE(writer.what);
-        QByteArray saved;
-        EXPECT_EQ(failureOf([&] { saved = writer.save(name); }), "(no error)");
-        EXPECT_EQ(readBytes(name), saved);
+        for (const char *save : {"created", "replaced"}) {
+            SCOPED_TRACE(std::string(writer.what) + ", " + save);
+            QByteArray saved;
+            EXPECT_EQ(failureOf([&] { saved = writer.save(name); }), "(no error)");
+            EXPECT_EQ(readBytes(name), saved);
+        }
     }
     EXPECT_EQ(treeState(dir.path()).size(), 1u);
 }
