@@ -154,9 +154,20 @@ QList<SearchForm> searchForms(const QByteArray &bytes, const QList<TextEncoding>
     return forms;
 }
 
+// A search that misses a pattern reads to the end: one that ended before
+// the file's size (a file cut meanwhile, a file system whose reads stop
+// short) would call absent what it never saw.
 QList<qint64> firstOffsets(QIODevice &device, const QList<QByteArray> &patterns)
 {
-    return makePatternSearch(patterns)->firstOffsets(device);
+    const qint64 size = device.isSequential() ? -1 : device.size();
+    const QList<qint64> offsets = makePatternSearch(patterns)->firstOffsets(device);
+    if (offsets.contains(-1) && device.pos() < size) {
+        throw Failure(Failure::Kind::InputOutput,
+                      QStringLiteral("elle s'est arrêtée à l'octet %1 d'un fichier de %2 octets")
+                          .arg(device.pos())
+                          .arg(size));
+    }
+    return offsets;
 }
 
 QList<PlainTextFinding> findPlainMessages(QIODevice &program, const ParsedListing &listing,

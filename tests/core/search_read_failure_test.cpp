@@ -1,5 +1,6 @@
 // A read that fails inside a search is a failure, never the end of the
-// bytes: a search that stopped there would call absent what it never saw.
+// bytes, and a search that ends before the file's size fails too: a search
+// that stopped there would call absent what it never saw.
 // Through a device that fails as a bad sector does, and in ombrelis-cli
 // --check-binary with the system's reads of the program made to fail
 // (strace's fault injection).
@@ -109,9 +110,9 @@ void requireStrace()
         GTEST_SKIP() << "strace is not installed (tools/install-packages.sh test installs it)";
 }
 
-// ombrelis-cli --check-binary program, every read of the program that strace
-// counts as `when` failing with EIO.
-ProcessRun checkBinaryWithReadsFailing(const QString &when)
+// ombrelis-cli --check-binary program, the reads of the program that strace
+// counts as `when` made to fail (error=EIO) or to end (retval=0).
+ProcessRun checkBinaryWithReadsFailing(const QString &injection)
 {
     const QString program = QDir::current().absoluteFilePath("program");
     ProcessOptions options;
@@ -119,14 +120,15 @@ ProcessRun checkBinaryWithReadsFailing(const QString &when)
     options.environment.insert("ASAN_OPTIONS", "detect_leaks=0");
     return runProcess(QStandardPaths::findExecutable("strace"),
                       {"-f", "-qq", "-o", "/dev/null", "-P", program, "-e", "trace=read", "-e",
-                       "inject=read:error=EIO:when=" + when, OMBRELIS_CLI, "--check-binary", "program"},
+                       "inject=read:" + injection, OMBRELIS_CLI, "--check-binary", "program"},
                       options);
 }
 
 struct FailingReads
 {
     const char *what;
-    const char *when;
+    const char *injection;
+    const char *failure;
 };
 
 class CheckBinaryReads : public testing::TestWithParam<FailingReads>
@@ -147,16 +149,19 @@ TEST_P(CheckBinaryReads, FailingSayNothingAbsentAndExitOne)
     ASSERT_EQ(clean.status, 0) << clean.err.toStdString();
     ASSERT_TRUE(clean.out.contains("absent")) << clean.out.toStdString();
 
-    const ProcessRun run = checkBinaryWithReadsFailing(GetParam().when);
+    const ProcessRun run = checkBinaryWithReadsFailing(GetParam().injection);
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.startsWith("ombrelis-cli: ")) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("Erreur E/S 5")) << run.err.toStdString();
+    EXPECT_EQ(run.err, QStringLiteral("ombrelis-cli: Lecture de program : %1\n").arg(GetParam().failure));
     EXPECT_EQ(run.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(CheckBinary, CheckBinaryReads,
-                         testing::Values(FailingReads{"the first", "1"}, FailingReads{"from the second on", "2+"},
-                                         FailingReads{"the third alone", "3"}),
-                         NameFromWhat());
+INSTANTIATE_TEST_SUITE_P(
+    CheckBinary, CheckBinaryReads,
+    testing::Values(FailingReads{"the first", "error=EIO:when=1", "Erreur E/S 5"},
+                    FailingReads{"from the second on", "error=EIO:when=2+", "Erreur E/S 5"},
+                    FailingReads{"the third alone", "error=EIO:when=3", "Erreur E/S 5"},
+                    FailingReads{"the third ending the file early", "retval=0:when=3",
+                                 "elle s'est arrêtée à l'octet 196608 d'un fichier de 409600 octets"}),
+    NameFromWhat());
 
 } // namespace
