@@ -196,6 +196,9 @@ bool TemporaryCopy::replace(const SaveTarget &target, const std::optional<struct
 {
     if (target.existing)
         nameForExchange(target);
+    // Another file put under the copy's name would take the target's place.
+    if (!namesTheCopy())
+        throwCopyReplaced(target);
     // An exchange found wrong and undone would show this copy in the target's
     // place for a moment, and send other saves running together back to
     // their check: a name that no longer names what was checked is left
@@ -242,7 +245,19 @@ bool TemporaryCopy::keepIfChecked(const SaveTarget &target)
                           .arg(target.shownPath, QFile::decodeName(m_name), ioErrorText(error)));
     }
     m_named = true;
+    // What came back is what stood in the target's place at the undoing: a
+    // file put there over the copy is no copy of ours.
+    if (!namesTheCopy())
+        throwCopyReplaced(target);
     return false;
+}
+
+void TemporaryCopy::throwCopyReplaced(const SaveTarget &target) const
+{
+    throw Failure(Failure::Kind::InputOutput,
+                  QStringLiteral("%1 n'est pas remplacé : sa copie %2 a été remplacée pendant l'enregistrement par un "
+                                 "autre fichier, laissé sous ce nom")
+                      .arg(target.shownPath, QFile::decodeName(m_name)));
 }
 
 void removeStaleCopies(const SaveTarget &target)

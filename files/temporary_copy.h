@@ -29,12 +29,14 @@ public:
     // the copy), or nothing. False, leaving everything as it was, when
     // another entry has taken the name or the file's attributes changed
     // since. Throws an InputOutput Failure when what took the name cannot be
-    // put back, saying which name it bears instead.
+    // put back, or when another file took the copy's name, saying which
+    // name it bears instead.
     bool replace(const SaveTarget &target, const std::optional<struct stat> &given);
 
 private:
     bool keepIfChecked(const SaveTarget &target);
     void nameForExchange(const SaveTarget &target);
+    [[noreturn]] void throwCopyReplaced(const SaveTarget &target) const;
 
     bool namesTheCopy() const;
     bool stands(const SaveTarget &target, const std::optional<struct stat> &given) const;

@@ -299,31 +299,71 @@ TEST(InterruptedSave, AnExchangeThatCannotBeUndoneRemovesNothingAndSaysWhereTheF
     EXPECT_EQ(treeState(dir.path()), tree);
 }
 
-// The owner makes the listing private and drops an attribute while a save
-// waits to replace it: the new listing has what the file has then.
+// The owner makes the listing private and changes its attributes while a
+// save waits to replace it, or just after its last look: the new listing
+// has what the file has then.
 TEST(InterruptedSave, AttributesChangedWhileTheSaveWaitsAreTheOnesKept)
+{
+    requireStrace();
+    if (IsSkipped())
+        return;
+    for (const QRegularExpression &heldAfter : {copySynced, lookedAt}) {
+        SCOPED_TRACE(heldAfter.pattern().toStdString());
+        TemporaryWorkDir dir;
+        writeBytes("CODE.DTA", "previous\r\n");
+        ASSERT_EQ(::chmod("CODE.DTA", 0644), 0);
+        setAttribute("CODE.DTA", "user.origin", "ombrelis");
+        if (IsSkipped() || HasFatalFailure())
+            return;
+
+        HeldSave save("CODE.DTA", "fsync,newfstatat");
+        ASSERT_TRUE(save.holdAfter(heldAfter));
+        ASSERT_EQ(::chmod("CODE.DTA", 0600), 0);
+        ASSERT_EQ(::removexattr("CODE.DTA", "user.origin"), 0);
+        setAttribute("CODE.DTA", "user.late", "yes");
+        FileState expected = treeState(dir.path()).at("CODE.DTA");
+        ASSERT_TRUE(save.finish());
+
+        EXPECT_EQ(save.status(), 0) << save.error().toStdString();
+        expected.data = listingOfA;
+        const TreeState alone{{"CODE.DTA", expected}};
+        EXPECT_EQ(treeState(dir.path()), alone);
+    }
+}
+
+// A file put in the listing's place after the save's last look, then
+// another over the copy once exchanged: putting the first back brings the
+// second under the copy's name. It is no copy: the save fails, naming it,
+// and removes nothing.
+TEST(InterruptedSave, AFileThatTookTheCopysNameIsNeitherSavedNorRemoved)
 {
     requireStrace();
     if (IsSkipped())
         return;
     TemporaryWorkDir dir;
     writeBytes("CODE.DTA", "previous\r\n");
-    ASSERT_EQ(::chmod("CODE.DTA", 0644), 0);
-    setAttribute("CODE.DTA", "user.origin", "ombrelis");
-    if (IsSkipped() || HasFatalFailure())
-        return;
+    writeBytes("first", "first\n");
+    writeBytes("second", "second\n");
 
-    HeldSave save("CODE.DTA", "fsync");
-    ASSERT_TRUE(save.holdAfter(copySynced));
-    ASSERT_EQ(::chmod("CODE.DTA", 0600), 0);
-    ASSERT_EQ(::removexattr("CODE.DTA", "user.origin"), 0);
-    FileState expected = treeState(dir.path()).at("CODE.DTA");
+    HeldSave save("CODE.DTA", "newfstatat,renameat2");
+    ASSERT_TRUE(save.holdAfter(lookedAt));
+    ASSERT_TRUE(QFile::remove("CODE.DTA"));
+    ASSERT_TRUE(QFile::rename("first", "CODE.DTA"));
+    ASSERT_TRUE(save.holdAfter(QRegularExpression("RENAME_EXCHANGE\\) = 0")));
+    ASSERT_EQ(::rename("second", "CODE.DTA"), 0);
     ASSERT_TRUE(save.finish());
 
-    EXPECT_EQ(save.status(), 0) << save.error().toStdString();
-    expected.data = listingOfA;
-    const TreeState alone{{"CODE.DTA", expected}};
-    EXPECT_EQ(treeState(dir.path()), alone);
+    EXPECT_EQ(save.status(), 1);
+    const QRegularExpressionMatch failure =
+        QRegularExpression("^ombrelis-cli: CODE\\.DTA n'est pas remplacé : sa copie "
+                           "(\\.CODE\\.DTA\\.ombrelis-[0-9]+-\\w{6}\\.[0-9a-f]+\\.[0-9a-f]+) a été remplacée "
+                           "pendant l'enregistrement par un autre fichier, laissé sous ce nom\n$")
+            .match(save.error());
+    ASSERT_TRUE(failure.hasMatch()) << save.error().toStdString();
+    const TreeState tree = treeState(dir.path());
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_EQ(tree.at("CODE.DTA").data, "first\n");
+    EXPECT_EQ(tree.at(failure.captured(1)).data, "second\n");
 }
 
 // CODE.DTA of another user, with an attribute and an ACL, that root saves.
