@@ -64,9 +64,6 @@ bool replaceWith(TemporaryCopy &copy, const SaveTarget &target)
         throwIoError(error);
     if (!copy.replace(target, given))
         return false;
-    // The file's owner may have changed its attributes in the very instant
-    // between the last look and the exchange: the new file takes them too.
-    keepAttributes(copy.fd(), target, CopyStage::Replaced);
     if (const int error = directorySyncError(target))
         throwReplacedBut(target, QStringLiteral("son enregistrement sur le disque n'est pas confirmé"), error);
     return true;

@@ -208,7 +208,7 @@ bool TemporaryCopy::replace(const SaveTarget &target, const std::optional<struct
     const unsigned flags = target.existing ? RENAME_EXCHANGE : RENAME_NOREPLACE;
     if (::renameat2(m_directory.get(), m_name.constData(), m_directory.get(), target.name.constData(), flags) == 0) {
         m_named = false;
-        return !target.existing || keepIfChecked(target);
+        return !target.existing || keepIfChecked(target, *given);
     }
     if (errno == EEXIST || errno == ENOENT)
         return false;
@@ -225,31 +225,48 @@ bool TemporaryCopy::replace(const SaveTarget &target, const std::optional<struct
     return true;
 }
 
-// Exchanged, the file replaced bears the copy's name: it goes if it is the
-// one checked, else it is put back. Should that fail, its new name is the
+// Exchanged, the file replaced bears the copy's name. It goes if it is the
+// one checked, or one the copy could have replaced as well, showing the
+// same mode and owner: a regular file with the attributes the copy was
+// given, as another save running together leaves. Any other is put back if
+// the copy still stands in its place. Should that fail, its new name is the
 // only one it has: it is kept, and the user told where.
-bool TemporaryCopy::keepIfChecked(const SaveTarget &target)
+bool TemporaryCopy::keepIfChecked(const SaveTarget &target, const struct stat &given)
 {
     struct stat replaced;
-    if (::fstatat(m_directory.get(), m_name.constData(), &replaced, AT_SYMLINK_NOFOLLOW) == 0
-        && sameFile(replaced, *target.existing)) {
+    const bool replaceable = ::fstatat(m_directory.get(), m_name.constData(), &replaced, AT_SYMLINK_NOFOLLOW) == 0
+        && (sameFile(replaced, *target.existing) || (S_ISREG(replaced.st_mode) && sameOwnerAndMode(replaced, given)));
+    if (replaceable) {
         ::unlinkat(m_directory.get(), m_name.constData(), 0);
         return true;
     }
+    if (!standsInPlaceOf(target))
+        throwNotPutBack(target, QStringLiteral("un autre fichier y a pris la place de la copie"));
     if (::renameat2(m_directory.get(), m_name.constData(), m_directory.get(), target.name.constData(),
-                    RENAME_EXCHANGE) != 0) {
-        const int error = errno;
-        throw Failure(Failure::Kind::InputOutput,
-                      QStringLiteral("%1 a changé pendant l'enregistrement, et le fichier venu à sa place n'a pu y "
-                                     "être remis : il porte le nom %2 : %3")
-                          .arg(target.shownPath, QFile::decodeName(m_name), ioErrorText(error)));
-    }
+                    RENAME_EXCHANGE) != 0)
+        throwNotPutBack(target, ioErrorText(errno));
     m_named = true;
     // What came back is what stood in the target's place at the undoing: a
     // file put there over the copy is no copy of ours.
     if (!namesTheCopy())
         throwCopyReplaced(target);
     return false;
+}
+
+bool TemporaryCopy::standsInPlaceOf(const SaveTarget &target) const
+{
+    struct stat standing;
+    struct stat copy;
+    return ::fstatat(m_directory.get(), target.name.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0
+        && ::fstat(m_fd.get(), &copy) == 0 && sameFile(standing, copy);
+}
+
+void TemporaryCopy::throwNotPutBack(const SaveTarget &target, const QString &why) const
+{
+    throw Failure(Failure::Kind::InputOutput,
+                  QStringLiteral("%1 a changé pendant l'enregistrement, et le fichier venu à sa place n'a pu y être "
+                                 "remis : il porte le nom %2 : %3")
+                      .arg(target.shownPath, QFile::decodeName(m_name), why));
 }
 
 void TemporaryCopy::throwCopyReplaced(const SaveTarget &target) const

@@ -34,8 +34,10 @@ public:
     bool replace(const SaveTarget &target, const std::optional<struct stat> &given);
 
 private:
-    bool keepIfChecked(const SaveTarget &target);
+    bool keepIfChecked(const SaveTarget &target, const struct stat &given);
     void nameForExchange(const SaveTarget &target);
+    bool standsInPlaceOf(const SaveTarget &target) const;
+    [[noreturn]] void throwNotPutBack(const SaveTarget &target, const QString &why) const;
     [[noreturn]] void throwCopyReplaced(const SaveTarget &target) const;
 
     bool namesTheCopy() const;

@@ -262,10 +262,10 @@ TEST(InterruptedSave, AFailureAfterTheRenameSaysTheNewFileIsInPlace)
     EXPECT_EQ(readBytes("CODE.DTA"), listingOfA);
 }
 
-// Another file took the listing's place just after the save last looked at
-// it, and putting
-// it back after the exchange fails: it keeps the copy's name, which the
-// failure gives, and nothing is removed.
+// Another file, private where the listing was not, took the listing's place
+// just after the save last looked at it, and putting it back after the
+// exchange fails: it keeps the copy's name, which the failure gives, and
+// nothing is removed.
 TEST(InterruptedSave, AnExchangeThatCannotBeUndoneRemovesNothingAndSaysWhereTheFileIs)
 {
     requireStrace();
@@ -279,6 +279,7 @@ TEST(InterruptedSave, AnExchangeThatCannotBeUndoneRemovesNothingAndSaysWhereTheF
     ASSERT_TRUE(save.holdAfter(lookedAt));
     ASSERT_TRUE(QFile::remove("CODE.DTA"));
     writeBytes("CODE.DTA", "another\r\n");
+    ASSERT_EQ(::chmod("CODE.DTA", 0600), 0);
     ASSERT_TRUE(save.finish());
 
     EXPECT_EQ(save.status(), 1);
@@ -300,42 +301,37 @@ TEST(InterruptedSave, AnExchangeThatCannotBeUndoneRemovesNothingAndSaysWhereTheF
 }
 
 // The owner makes the listing private and changes its attributes while a
-// save waits to replace it, or just after its last look: the new listing
-// has what the file has then.
+// save waits to replace it: the new listing has what the file has then.
 TEST(InterruptedSave, AttributesChangedWhileTheSaveWaitsAreTheOnesKept)
 {
     requireStrace();
     if (IsSkipped())
         return;
-    for (const QRegularExpression &heldAfter : {copySynced, lookedAt}) {
-        SCOPED_TRACE(heldAfter.pattern().toStdString());
-        TemporaryWorkDir dir;
-        writeBytes("CODE.DTA", "previous\r\n");
-        ASSERT_EQ(::chmod("CODE.DTA", 0644), 0);
-        setAttribute("CODE.DTA", "user.origin", "ombrelis");
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    TemporaryWorkDir dir;
+    writeBytes("CODE.DTA", "previous\r\n");
+    ASSERT_EQ(::chmod("CODE.DTA", 0644), 0);
+    setAttribute("CODE.DTA", "user.origin", "ombrelis");
+    if (IsSkipped() || HasFatalFailure())
+        return;
 
-        HeldSave save("CODE.DTA", "fsync,newfstatat");
-        ASSERT_TRUE(save.holdAfter(heldAfter));
-        ASSERT_EQ(::chmod("CODE.DTA", 0600), 0);
-        ASSERT_EQ(::removexattr("CODE.DTA", "user.origin"), 0);
-        setAttribute("CODE.DTA", "user.late", "yes");
-        FileState expected = treeState(dir.path()).at("CODE.DTA");
-        ASSERT_TRUE(save.finish());
+    HeldSave save("CODE.DTA", "fsync");
+    ASSERT_TRUE(save.holdAfter(copySynced));
+    ASSERT_EQ(::chmod("CODE.DTA", 0600), 0);
+    ASSERT_EQ(::removexattr("CODE.DTA", "user.origin"), 0);
+    setAttribute("CODE.DTA", "user.late", "yes");
+    FileState expected = treeState(dir.path()).at("CODE.DTA");
+    ASSERT_TRUE(save.finish());
 
-        EXPECT_EQ(save.status(), 0) << save.error().toStdString();
-        expected.data = listingOfA;
-        const TreeState alone{{"CODE.DTA", expected}};
-        EXPECT_EQ(treeState(dir.path()), alone);
-    }
+    EXPECT_EQ(save.status(), 0) << save.error().toStdString();
+    expected.data = listingOfA;
+    const TreeState alone{{"CODE.DTA", expected}};
+    EXPECT_EQ(treeState(dir.path()), alone);
 }
 
-// A file put in the listing's place after the save's last look, then
-// another over the copy once exchanged: putting the first back brings the
-// second under the copy's name. It is no copy: the save fails, naming it,
-// and removes nothing.
-TEST(InterruptedSave, AFileThatTookTheCopysNameIsNeitherSavedNorRemoved)
+// A private file put in the listing's place after the save's last look,
+// then another over the copy once exchanged: the first is not put back over
+// the second, but left under the copy's name, which the failure gives.
+TEST(InterruptedSave, AFileIsPutBackOnlyWhereTheCopyStillStands)
 {
     requireStrace();
     if (IsSkipped())
@@ -343,27 +339,28 @@ TEST(InterruptedSave, AFileThatTookTheCopysNameIsNeitherSavedNorRemoved)
     TemporaryWorkDir dir;
     writeBytes("CODE.DTA", "previous\r\n");
     writeBytes("first", "first\n");
+    ASSERT_EQ(::chmod("first", 0600), 0);
     writeBytes("second", "second\n");
 
     HeldSave save("CODE.DTA", "newfstatat,renameat2");
     ASSERT_TRUE(save.holdAfter(lookedAt));
-    ASSERT_TRUE(QFile::remove("CODE.DTA"));
-    ASSERT_TRUE(QFile::rename("first", "CODE.DTA"));
+    ASSERT_EQ(::rename("first", "CODE.DTA"), 0);
     ASSERT_TRUE(save.holdAfter(QRegularExpression("RENAME_EXCHANGE\\) = 0")));
     ASSERT_EQ(::rename("second", "CODE.DTA"), 0);
     ASSERT_TRUE(save.finish());
 
     EXPECT_EQ(save.status(), 1);
     const QRegularExpressionMatch failure =
-        QRegularExpression("^ombrelis-cli: CODE\\.DTA n'est pas remplacé : sa copie "
-                           "(\\.CODE\\.DTA\\.ombrelis-[0-9]+-\\w{6}\\.[0-9a-f]+\\.[0-9a-f]+) a été remplacée "
-                           "pendant l'enregistrement par un autre fichier, laissé sous ce nom\n$")
+        QRegularExpression("^ombrelis-cli: CODE\\.DTA a changé pendant l'enregistrement, et le fichier venu à sa "
+                           "place n'a pu y être remis : il porte le nom "
+                           "(\\.CODE\\.DTA\\.ombrelis-[0-9]+-\\w{6}\\.[0-9a-f]+\\.[0-9a-f]+) : un autre fichier y "
+                           "a pris la place de la copie\n$")
             .match(save.error());
     ASSERT_TRUE(failure.hasMatch()) << save.error().toStdString();
     const TreeState tree = treeState(dir.path());
     ASSERT_EQ(tree.size(), 2u);
-    EXPECT_EQ(tree.at("CODE.DTA").data, "first\n");
-    EXPECT_EQ(tree.at(failure.captured(1)).data, "second\n");
+    EXPECT_EQ(tree.at("CODE.DTA").data, "second\n");
+    EXPECT_EQ(tree.at(failure.captured(1)).data, "first\n");
 }
 
 // CODE.DTA of another user, with an attribute and an ACL, that root saves.
@@ -418,6 +415,29 @@ TEST_F(ForeignListing, ASaveHeldWhileAnotherRunsKeepsTheOwnerAndMode)
     expectOldOrNew();
     while (held.holdAfter(anyCall))
         expectOldOrNew();
+
+    EXPECT_EQ(held.status(), 0) << held.error().toStdString();
+    expectOldOrNew(true);
+}
+
+// Three saves running together, the second and the third each whole while
+// the first waits: just after its last look, then just after its exchange.
+// The first replaces the second's file, which has the attributes it gave
+// its copy, and the third replaces the first's: each gets through, and
+// nothing is left beside the listing.
+TEST_F(ForeignListing, SavesRunningAcrossAnExchangeEachGetThrough)
+{
+    requireStrace();
+    if (IsSkipped())
+        return;
+    HeldSave held("CODE.DTA", "newfstatat,renameat2");
+    ASSERT_TRUE(held.holdAfter(lookedAt));
+    const ProcessRun second = runCli({"-k", "A", "m"});
+    EXPECT_EQ(second.status, 0) << second.err.toStdString();
+    ASSERT_TRUE(held.holdAfter(QRegularExpression("RENAME_EXCHANGE\\) = 0")));
+    const ProcessRun third = runCli({"-k", "A", "m"});
+    EXPECT_EQ(third.status, 0) << third.err.toStdString();
+    ASSERT_TRUE(held.finish());
 
     EXPECT_EQ(held.status(), 0) << held.error().toStdString();
     expectOldOrNew(true);
