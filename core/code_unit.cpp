@@ -88,16 +88,27 @@ QByteArray checkedUnitName(const QString &name, const ListingInput &input)
         refuse(QStringLiteral("« %1 » est un mot réservé de Pascal").arg(name));
     if (name.size() > MaxWrittenIdentifier)
         refuse(QStringLiteral("le nom d'unité « %1 » dépasse %2 caractères").arg(name).arg(MaxWrittenIdentifier));
-    QStringList declared{QStringLiteral("cle"), QStringLiteral("decode")};
+    QList<QByteArray> constants;
     for (const ListingEntry &entry : input.entries)
-        declared << QLatin1Char('_') + QString::fromLatin1(entry.name);
-    for (const QString &taken : declared) {
-        if (name.compare(taken, Qt::CaseInsensitive) == 0)
-            refuse(QStringLiteral("l'unité ne peut s'appeler « %1 », nom qu'elle déclare déjà").arg(name));
-    }
-    if (isNameTakenFromUnits(name))
-        refuse(QStringLiteral("l'unité ne peut s'appeler « %1 », nom dont son texte ou tout programme se sert").arg(name));
+        constants << entry.name;
+    if (const QString clash = unitNameClash(name, constants); !clash.isEmpty())
+        refuse(clash);
     return name.toLatin1();
+}
+
+QString unitNameClash(const QString &name, const QList<QByteArray> &constantNames)
+{
+    QList<QByteArray> declared{"cle", "decode"};
+    for (const QByteArray &constant : constantNames)
+        declared << '_' + constant;
+    const QByteArray latin1 = name.toLatin1();
+    for (const QByteArray &taken : std::as_const(declared)) {
+        if (latin1.compare(taken, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("l'unité ne peut s'appeler « %1 », nom qu'elle déclare déjà").arg(name);
+    }
+    if (wordsTaken().contains(name.toLower()))
+        return QStringLiteral("l'unité ne peut s'appeler « %1 », nom dont son texte ou tout programme se sert").arg(name);
+    return {};
 }
 
 QString unitFileProblem(const QString &name, const QString &path)
@@ -109,11 +120,6 @@ QString unitFileProblem(const QString &name, const QString &path)
         return {};
     }
     return QStringLiteral("le compilateur cherche l'unité %1 dans %1.pas ou %1.pp, non dans %2").arg(name, path);
-}
-
-bool isNameTakenFromUnits(const QString &name)
-{
-    return wordsTaken().contains(name.toLower());
 }
 
 QByteArray writeUnit(const ListingInput &input, const QString &name, const QString &path)

@@ -3,6 +3,7 @@
 #include "core/code_listing.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace ombrelis {
@@ -31,9 +32,11 @@ QByteArray codeUnitTail(ProgramStrings strings);
 // uses, or a unit every program has.
 QByteArray checkedUnitName(const QString &name, const ListingInput &input);
 
-// Whether a unit named so would stand in the way of the words its own text
-// uses, or of a unit every program has.
-bool isNameTakenFromUnits(const QString &name);
+// Why a unit declaring these constants (their names without the "_")
+// cannot be named so, or an empty text: a name it declares itself, or one
+// that would stand in the way of the words its own text uses, or of a unit
+// every program has.
+QString unitNameClash(const QString &name, const QList<QByteArray> &constantNames);
 
 // Why a compiler would not take path for the unit named name, which it
 // looks for in NAME.pas or NAME.pp; an empty text when it would.

@@ -148,22 +148,13 @@ void checkUnit(const ParsedListing &unit, int unitLine, int tailLine)
         refuseListing(unitLine,
                       QStringLiteral("le nom d'unité %1 a %2 caractères : %3").arg(name).arg(name.size()).arg(problem));
     }
-    QList<QByteArray> declared{"cle", "decode"};
+    QList<QByteArray> constants;
     for (const ParsedEntry &entry : unit.entries) {
         if (entry.constant)
-            declared.append('_' + entry.name);
+            constants << entry.name;
     }
-    for (const QByteArray &taken : std::as_const(declared)) {
-        if (unit.unitName.compare(taken, Qt::CaseInsensitive) == 0) {
-            refuseListing(unitLine,
-                          QStringLiteral("l'unité ne peut s'appeler « %1 », nom qu'elle déclare déjà").arg(name));
-        }
-    }
-    if (isNameTakenFromUnits(name)) {
-        refuseListing(unitLine, QStringLiteral("l'unité ne peut s'appeler « %1 », nom dont son texte ou tout "
-                                               "programme se sert")
-                                    .arg(name));
-    }
+    if (const QString clash = unitNameClash(name, constants); !clash.isEmpty())
+        refuseListing(unitLine, clash);
     const ProgramStrings strings = *unit.unitStrings;
     if (!suits(strings, unit.form)) {
         const QString byteArrays = QStringLiteral("tableaux d'octets");

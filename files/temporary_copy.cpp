@@ -127,15 +127,15 @@ TemporaryCopy::TemporaryCopy(const SaveTarget &target)
 // Another save undoing its exchange may have put its own copy under our name.
 TemporaryCopy::~TemporaryCopy()
 {
-    if (m_named && namesTheCopy())
+    if (m_named && holdsTheCopy(m_name))
         ::unlinkat(m_directory.get(), m_name.constData(), 0);
 }
 
-bool TemporaryCopy::namesTheCopy() const
+bool TemporaryCopy::holdsTheCopy(const QByteArray &name) const
 {
     struct stat named;
     struct stat copy;
-    return ::fstatat(m_directory.get(), m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+    return ::fstatat(m_directory.get(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
         && ::fstat(m_fd.get(), &copy) == 0 && sameFile(named, copy);
 }
 
@@ -197,7 +197,7 @@ bool TemporaryCopy::replace(const SaveTarget &target, const std::optional<struct
     if (target.existing)
         nameForExchange(target);
     // Another file put under the copy's name would take the target's place.
-    if (!namesTheCopy())
+    if (!holdsTheCopy(m_name))
         throwCopyReplaced(target);
     // An exchange found wrong and undone would show this copy in the target's
     // place for a moment, and send other saves running together back to
@@ -240,7 +240,7 @@ bool TemporaryCopy::keepIfChecked(const SaveTarget &target, const struct stat &g
         ::unlinkat(m_directory.get(), m_name.constData(), 0);
         return true;
     }
-    if (!standsInPlaceOf(target))
+    if (!holdsTheCopy(target.name))
         throwNotPutBack(target, QStringLiteral("un autre fichier y a pris la place de la copie"));
     if (::renameat2(m_directory.get(), m_name.constData(), m_directory.get(), target.name.constData(),
                     RENAME_EXCHANGE) != 0)
@@ -248,17 +248,9 @@ bool TemporaryCopy::keepIfChecked(const SaveTarget &target, const struct stat &g
     m_named = true;
     // What came back is what stood in the target's place at the undoing: a
     // file put there over the copy is no copy of ours.
-    if (!namesTheCopy())
+    if (!holdsTheCopy(m_name))
         throwCopyReplaced(target);
     return false;
-}
-
-bool TemporaryCopy::standsInPlaceOf(const SaveTarget &target) const
-{
-    struct stat standing;
-    struct stat copy;
-    return ::fstatat(m_directory.get(), target.name.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0
-        && ::fstat(m_fd.get(), &copy) == 0 && sameFile(standing, copy);
 }
 
 void TemporaryCopy::throwNotPutBack(const SaveTarget &target, const QString &why) const

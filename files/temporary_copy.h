@@ -36,11 +36,11 @@ public:
 private:
     bool keepIfChecked(const SaveTarget &target, const struct stat &given);
     void nameForExchange(const SaveTarget &target);
-    bool standsInPlaceOf(const SaveTarget &target) const;
     [[noreturn]] void throwNotPutBack(const SaveTarget &target, const QString &why) const;
     [[noreturn]] void throwCopyReplaced(const SaveTarget &target) const;
 
-    bool namesTheCopy() const;
+    // Whether the entry name, in the copy's directory, is the copy.
+    bool holdsTheCopy(const QByteArray &name) const;
     bool stands(const SaveTarget &target, const std::optional<struct stat> &given) const;
 
     Descriptor m_directory;
