@@ -98,13 +98,9 @@ MessageCheck check(const ParsedEntry &entry, const ParsedListing &listing, std::
     MessageCheck compared = compare(entry.name, *entry.comment, decode(cle, *entry.constant));
     if (compared.outcome == Outcome::Differs && saysTheSameText(compared.plain, compared.decoded, listing, encoding))
         compared.outcome = Outcome::Matches;
-    if (compared.outcome == Outcome::Matches && textIsWindows1252(listing, encoding)) {
-        if (hasNoWindows1252Character(compared.decoded))
-            compared.outcome = Outcome::NoWindows1252Character;
-        // The same bytes in a file an editor shows as UTF-8 show another text
-        // than the one a program of Windows-1252 constants gets.
-        else if (!saysTheSameText(compared.plain, compared.decoded, listing, encoding))
-            compared.outcome = Outcome::CommentReadOtherwise;
+    if (compared.outcome == Outcome::Matches && textIsWindows1252(listing, encoding)
+        && hasNoWindows1252Character(compared.decoded)) {
+        compared.outcome = Outcome::NoWindows1252Character;
     }
     return checkedAsUtf8(compared, listing, encoding);
 }
@@ -190,9 +186,6 @@ QString reportLine(const MessageCheck &check)
     case MessageCheck::Outcome::NoWindows1252Character:
         return head + QStringLiteral("déchiffrée, elle contient un octet sans caractère en Windows-1252 (129, 141, "
                                      "143, 144 ou 157), que decode rend par « ? »");
-    case MessageCheck::Outcome::CommentReadOtherwise:
-        return head + QStringLiteral("déchiffrée en Windows-1252, ce n'est pas le texte que montre son commentaire "
-                                     "dans ce fichier en UTF-8 : le programme en recevrait un autre");
     case MessageCheck::Outcome::NonCharacter:
         return head + QStringLiteral("déchiffrée, elle contient %1, un non-caractère d'Unicode, que decode ne rend "
                                      "pas tel quel")

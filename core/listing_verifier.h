@@ -23,7 +23,6 @@ struct MessageCheck
         NotUtf8,
         NonCharacter,
         NoWindows1252Character,
-        CommentReadOtherwise,
     };
 
     QByteArray name;

@@ -168,13 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"a windows-1252 listing saved as utf-8",
                    headA + "  // mess1 = 'h\xc3\xa9'\r\n    _mess1 = #169#42;\r\n",
                    {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true},
-        // The program gets "hÃ©" where the editor shows "hé".
-        ReportCase{"windows-1252 constants under utf-8 comments",
-                   headA + "  // mess1 = 'h\xc3\xa9'\r\n    _mess1 = #169#4#234;\r\n",
-                   {"Message 1 : déchiffrée en Windows-1252, ce n'est pas le texte que montre son commentaire dans ce "
-                    "fichier en UTF-8 : le programme en recevrait un autre",
-                    "0 message(s) conforme(s) sur 1."},
-                   false},
+        // Windows-1252 texts whose bytes happen to read as UTF-8 ("ï»¿" is
+        // the UTF-8 byte order mark) are written so: the file cannot tell
+        // them from a UTF-8 text, and is taken as it is said to be.
+        ReportCase{"windows-1252 text whose bytes read as utf-8",
+                   headA + "  // mess1 = 'n\xef\xbb\xbf'\r\n    _mess1 = #175#48#252#0;\r\n",
+                   {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true},
         // The 16-bit decoder rebuilds its text from UTF-8.
         ReportCase{"byte array deciphered to other bytes than utf-8",
                    "CONST\r\n   cle : array[0..0] of Byte = (0);\r\n  // mess1 = '\xe9t\xe9'\r\n"
