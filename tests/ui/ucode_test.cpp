@@ -63,10 +63,13 @@ const QLabel *labelOf(const QWidget *control)
     return nullptr;
 }
 
-// The text a control shows, or for a field the words of its label (its final
-// colon only lays the row out), or else the text of its hint.
+// The text a control shows (a closed choice shows its current item), or for a
+// field the words of its label (its final colon only lays the row out), or
+// else the text of its hint.
 QString visibleText(const QWidget *control)
 {
+    if (const auto *choice = qobject_cast<const QComboBox *>(control))
+        return choice->currentText();
     if (const auto *button = qobject_cast<const QAbstractButton *>(control))
         return QString(button->text()).remove(u'&'); // a mnemonic's mark is not shown
     if (const auto *label = qobject_cast<const QLabel *>(control))
@@ -651,17 +654,21 @@ private slots:
         QVERIFY(accessible->text(QAccessible::Description) != accessible->text(QAccessible::Name));
     }
 
-    // "Programme cible", whatever is chosen: the choice is its value.
-    void theChoiceIsAnnouncedByItsLabelAndItsItemAsItsValue()
+    // A reader says a closed choice's current item, which AT-SPI carries as
+    // its name, and finds "Programme cible" through the label relation.
+    void theChoiceIsAnnouncedByItsItemAndLabelledByItsLabel()
     {
         ShownForm shown;
         auto *combo = shown.control<QComboBox>("ComboBox1");
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(combo);
         for (const int choice : {0, 2}) {
             chooseStrings(shown, choice);
-            QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Programme cible"));
+            QCOMPARE(accessible->text(QAccessible::Name), combo->itemText(choice));
             QCOMPARE(accessible->text(QAccessible::Value), combo->itemText(choice));
             QCOMPARE(accessible->role(), QAccessible::ComboBox);
+            const auto labels = accessible->relations(QAccessible::Label);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Programme cible :"));
         }
     }
 
