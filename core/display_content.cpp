@@ -1,6 +1,11 @@
 #include "core/display_content.h"
 
+#include "core/cipher.h"
 #include "core/decoder_text.h"
+#include "core/listing_parser.h"
+#include "files/failure.h"
+
+#include <algorithm>
 
 namespace ombrelis {
 
@@ -16,7 +21,66 @@ QStringList savedDisplay(const QByteArray &written, bool ajouteDecrypte, Program
     return display;
 }
 
+// The encodings a listing's declarations allow its texts.
+QList<TextEncoding> declaredEncodings(const ParsedListing &listing)
+{
+    if (listing.unitStrings)
+        return {textEncoding(*listing.unitStrings)};
+    if (listing.form == ConstantForm::ByteArrays)
+        return {TextEncoding::Utf8};
+    return {TextEncoding::Windows1252, TextEncoding::Utf8};
+}
+
+// Whether the text a byte stands for in Windows-1252 is one: the five bytes it
+// leaves unassigned come back from decode as "?".
+bool isWindows1252Text(const QByteArray &bytes)
+{
+    return std::none_of(bytes.cbegin(), bytes.cend(), [](char c) {
+        const quint8 byte = quint8(c);
+        return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+    });
+}
+
+bool isText(const QByteArray &bytes, TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 ? isValidUtf8(bytes) : isWindows1252Text(bytes);
+}
+
+// Whether every comment, read in the encoding, says the text its constant
+// deciphers to in that encoding.
+bool commentsAgree(const ParsedListing &listing, TextEncoding encoding)
+{
+    if (listing.cle.isEmpty())
+        return true;
+    return std::all_of(listing.entries.cbegin(), listing.entries.cend(), [&](const ParsedEntry &entry) {
+        if (!entry.comment || !entry.constant)
+            return true;
+        const QByteArray text = decode(listing.cle, *entry.constant);
+        return isText(text, encoding) && isText(*entry.comment, encoding)
+            && decodeText(text, encoding) == decodeText(*entry.comment, encoding);
+    });
+}
+
 } // namespace
+
+TextEncoding reloadEncoding(const QByteArray &listing, ProgramStrings chosen)
+{
+    const TextEncoding preferred = textEncoding(chosen);
+    // The display ends at a zero byte: what it shows is what is read.
+    const qsizetype zero = listing.indexOf('\0');
+    ParsedListing parsed;
+    try {
+        parsed = parseListing(zero < 0 ? listing : listing.first(zero));
+    } catch (const Failure &) {
+        return preferred;
+    }
+    QList<TextEncoding> candidates = declaredEncodings(parsed);
+    if (candidates.removeAll(preferred) > 0)
+        candidates.prepend(preferred);
+    const auto agreeing = std::find_if(candidates.cbegin(), candidates.cend(),
+                                       [&](TextEncoding encoding) { return commentsAgree(parsed, encoding); });
+    return agreeing != candidates.cend() ? *agreeing : candidates.first();
+}
 
 QStringList saveAndShow(const ListingInput &input, bool ajouteDecrypte, const QString &path)
 {

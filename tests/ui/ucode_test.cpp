@@ -418,15 +418,64 @@ private slots:
         QCOMPARE(displayLines(shown), golden::display);
     }
 
-    // The window writes Windows-1252; a listing ombrelis-cli wrote in UTF-8
-    // must still read as its texts, not as their bytes.
+    // Under the UTF-8 choice, a listing in UTF-8 reads as its texts, not as
+    // their bytes, even with no constant to say how.
     void reloadShowsAUtf8ListingReadably()
     {
         ShownForm shown;
+        chooseStrings(shown, 1);
         writeBytes("CODE.DTA", QStringLiteral("CONST\r\n   cle = 'A';\r\n  // mess1 = 'Ελλάδα'\r\n").toUtf8());
         shown.press("BitBtn3");
         QCOMPARE(displayLines(shown),
                  (QStringList{"CONST", "   cle = 'A';", QStringLiteral("  // mess1 = 'Ελλάδα'"), ""}));
+    }
+
+    // ReCharger reads a listing in the form chosen, which a save leaves at the
+    // listing's own, unless only another form's reading has its comments say
+    // what its constants decipher to.
+    void reloadReadsTheListingInTheFormItsCommentsAgreeWith_data()
+    {
+        QTest::addColumn<int>("saved");    // the choice when saving
+        QTest::addColumn<int>("reloaded"); // the choice when reloading
+        QTest::addColumn<QString>("text");
+        // The Windows-1252 bytes of "Ã©tÃ©" are the UTF-8 ones of "été".
+        QTest::newRow("UTF-8 bytes in the Windows-1252 form") << 0 << 0 << QStringLiteral("Ã©tÃ©");
+        QTest::newRow("the same bytes in the UTF-8 form") << 1 << 1 << QStringLiteral("été");
+        QTest::newRow("Windows-1252 under the UTF-8 choice") << 0 << 1 << QStringLiteral("l'été");
+        // ā and ō are C4 81 and C5 8D: bytes Windows-1252 leaves unassigned.
+        QTest::newRow("UTF-8 under the Windows-1252 choice") << 1 << 0 << QStringLiteral("Tōkyō, ā");
+        QTest::newRow("byte arrays under the Windows-1252 choice") << 2 << 0 << QStringLiteral("Été ☂");
+    }
+
+    void reloadReadsTheListingInTheFormItsCommentsAgreeWith()
+    {
+        QFETCH(int, saved);
+        QFETCH(int, reloaded);
+        QFETCH(QString, text);
+        ShownForm shown;
+        shown.typeInto("ECle", "A");
+        shown.typeInto("Edit1", text);
+        chooseStrings(shown, saved);
+        shown.press("BitBtn1");
+        const QStringList display = displayLines(shown);
+        QVERIFY(display.join(u'\n').contains(text));
+        chooseStrings(shown, reloaded);
+        shown.press("BitBtn3");
+        QCOMPARE(displayLines(shown), display);
+    }
+
+    // Neither form's comments agree with the constants: the choice decides.
+    void reloadReadsAListingNoFormAgreesWithInTheFormChosen()
+    {
+        ShownForm shown;
+        const QByteArray comment = "  // mess1 = '" + QStringLiteral("été").toUtf8() + "'";
+        writeBytes("CODE.DTA", "CONST\r\n   cle = 'A';\r\n" + comment + "\r\n    _mess1 = 'x';\r\n");
+        for (const int choice : {0, 1}) {
+            chooseStrings(shown, choice);
+            shown.press("BitBtn3");
+            const auto encoding = choice == 0 ? ombrelis::TextEncoding::Windows1252 : ombrelis::TextEncoding::Utf8;
+            QCOMPARE(displayLines(shown).value(2), ombrelis::decodeText(comment, encoding));
+        }
     }
 
     void theStringsChosenDecideTheListingAndItsDecoder_data()
@@ -778,22 +827,30 @@ private slots:
     // empty line still ends it, as it ends any listing shown.
     void reloadShowsAListingUpToItsZeroByteThenTheEmptyLine_data()
     {
+        QTest::addColumn<int>("choice");
         QTest::addColumn<QByteArray>("listing");
         QTest::addColumn<QStringList>("display");
         const QByteArray head = "CONST\r\n   cle = 'A';\r\n";
-        QTest::newRow("within a line") << head + "  // mess1 = 'a" + '\0' + "b'\r\n    _mess1 = 'x';\r\n"
+        QTest::newRow("within a line") << 0 << head + "  // mess1 = 'a" + '\0' + "b'\r\n    _mess1 = 'x';\r\n"
                                        << QStringList{"CONST", "   cle = 'A';", "  // mess1 = 'a", ""};
-        QTest::newRow("at a line's start") << head + '\0' + "  // mess1 = 'ab'\r\n"
+        QTest::newRow("at a line's start") << 0 << head + '\0' + "  // mess1 = 'ab'\r\n"
                                            << QStringList{"CONST", "   cle = 'A';", ""};
-        QTest::newRow("in a UTF-8 listing") << QStringLiteral("CONST\r\n  // mess1 = 'été").toUtf8() + '\0' + "'\r\n"
-                                            << QStringList{"CONST", QStringLiteral("  // mess1 = 'été"), ""};
+        QTest::newRow("in a UTF-8 listing")
+            << 1 << QStringLiteral("CONST\r\n  // mess1 = 'été").toUtf8() + '\0' + "'\r\n"
+            << QStringList{"CONST", QStringLiteral("  // mess1 = 'été"), ""};
+        // "é" is E9 in Windows-1252 and 2A ("*") enciphered under "A".
+        QTest::newRow("in a Windows-1252 listing under the UTF-8 choice")
+            << 1 << head + "  // mess1 = '\xe9'\r\n    _mess1 = '*';\r\n" + '\0'
+            << QStringList{"CONST", "   cle = 'A';", QStringLiteral("  // mess1 = 'é'"), "    _mess1 = '*';", ""};
     }
 
     void reloadShowsAListingUpToItsZeroByteThenTheEmptyLine()
     {
+        QFETCH(int, choice);
         QFETCH(QByteArray, listing);
         QFETCH(QStringList, display);
         ShownForm shown;
+        chooseStrings(shown, choice);
         writeBytes("CODE.DTA", listing);
         shown.press("BitBtn3");
         QCOMPARE(displayLines(shown), display);
