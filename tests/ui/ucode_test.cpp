@@ -5,7 +5,9 @@
 #include "ui/shown_form.h"
 
 #include "core/code_file.h"
+#include "core/code_unit.h"
 #include "core/decoder_text.h"
+#include "core/listing_input.h"
 #include "core/pascal_literal.h"
 
 #include <QAbstractItemView>
@@ -462,6 +464,20 @@ private slots:
         chooseStrings(shown, reloaded);
         shown.press("BitBtn3");
         QCOMPARE(displayLines(shown), display);
+    }
+
+    // A unit says the form its decode() is for: its texts read so, whatever
+    // the choice, though their bytes would agree read the other way too.
+    void reloadReadsAUnitInTheFormItDeclares()
+    {
+        ShownForm shown;
+        const ombrelis::ListingInput input = ombrelis::checkedListingInput(
+            QStringLiteral("A"), ombrelis::slotMessages({QStringLiteral("été")}), ombrelis::ProgramStrings::Utf8);
+        const QByteArray unit = ombrelis::codeUnit(input, "Secrets");
+        writeBytes("CODE.DTA", unit);
+        chooseStrings(shown, 0);
+        shown.press("BitBtn3");
+        QCOMPARE(displayLines(shown), ombrelis::listingLines(unit, ombrelis::TextEncoding::Utf8) << QString());
     }
 
     // Neither form's comments agree with the constants: the choice decides.
