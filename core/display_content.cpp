@@ -31,23 +31,20 @@ QList<TextEncoding> declaredEncodings(const ParsedListing &listing)
     return {TextEncoding::Windows1252, TextEncoding::Utf8};
 }
 
-// Whether the text a byte stands for in Windows-1252 is one: the five bytes it
-// leaves unassigned come back from decode as "?".
-bool isWindows1252Text(const QByteArray &bytes)
-{
-    return std::none_of(bytes.cbegin(), bytes.cend(), [](char c) {
-        const quint8 byte = quint8(c);
-        return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
-    });
-}
-
+// Whether the bytes are a text of the encoding: valid UTF-8, or in
+// Windows-1252 free of the five bytes it leaves unassigned, which read as
+// control characters and which decode gives back as "?".
 bool isText(const QByteArray &bytes, TextEncoding encoding)
 {
-    return encoding == TextEncoding::Utf8 ? isValidUtf8(bytes) : isWindows1252Text(bytes);
+    if (encoding == TextEncoding::Utf8)
+        return isValidUtf8(bytes);
+    const QString text = decodeText(bytes, encoding);
+    return std::none_of(text.cbegin(), text.cend(),
+                        [](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; });
 }
 
 // Whether every comment, read in the encoding, says the text its constant
-// deciphers to in that encoding.
+// deciphers to in that encoding: the same bytes, a text of that encoding.
 bool commentsAgree(const ParsedListing &listing, TextEncoding encoding)
 {
     if (listing.cle.isEmpty())
@@ -56,8 +53,7 @@ bool commentsAgree(const ParsedListing &listing, TextEncoding encoding)
         if (!entry.comment || !entry.constant)
             return true;
         const QByteArray text = decode(listing.cle, *entry.constant);
-        return isText(text, encoding) && isText(*entry.comment, encoding)
-            && decodeText(text, encoding) == decodeText(*entry.comment, encoding);
+        return *entry.comment == text && isText(text, encoding);
     });
 }
 

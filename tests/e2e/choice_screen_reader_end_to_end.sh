@@ -21,7 +21,10 @@ for candidate in /usr/bin/python3 python3; do
         break
     fi
 done
-[ -n "$python" ] || { echo "SKIP: Python's AT-SPI bindings are not installed (tools/install-packages.sh test installs them)"; exit 77; }
+if [ -z "$python" ]; then
+    echo "SKIP: Python's AT-SPI bindings are not installed (tools/install-packages.sh test installs them)"
+    exit 77
+fi
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null \
     || fail "the AT-SPI bus did not start (at-spi2-core)"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

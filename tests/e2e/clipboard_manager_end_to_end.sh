@@ -15,7 +15,10 @@ if [ -z "${OMBRELIS_PRIVATE_BUS:-}" ]; then
 fi
 
 source "$(dirname "$0")/../support/private_display.sh"
-command -v xfce4-clipman >/dev/null || { echo "SKIP: xfce4-clipman is not installed (tools/install-packages.sh test installs it)"; exit 77; }
+if ! command -v xfce4-clipman >/dev/null; then
+    echo "SKIP: xfce4-clipman is not installed (tools/install-packages.sh test installs it)"
+    exit 77
+fi
 mkdir -p "$work/run" "$work/expected"
 cd "$work/run"
 
