@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/code_file.h"
+#include "core/program_strings.h"
 
 #include <QStringList>
 
@@ -17,6 +18,13 @@ QStringList saveAndShow(const ListingInput &input, bool ajouteDecrypte, const QS
 // encoding given or else in the one its bytes read best in, and one empty
 // line.
 QStringList reloadDisplay(const QByteArray &listing, std::optional<TextEncoding> encoding);
+
+// The encoding the window reads a listing back in: that of the form chosen,
+// unless its comments say their constants' texts in another form only, or
+// its declarations are another form's (byte arrays are UTF-8). Equal bytes
+// agree in either form: "Ã©tÃ©" in Windows-1252 and "été" in UTF-8 are the
+// same bytes, which only the choice tells apart.
+TextEncoding reloadEncoding(const QByteArray &listing, ProgramStrings chosen);
 
 // What the window's display holds of a display's lines: the text before the
 // first zero character, where its text ends, as the display of a listing
