@@ -156,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "« Begin » est un mot réservé de Pascal"},
         FailureCase{"unit named as what it declares", {"-k", "a", "--unit", "_MESS1", "m"}, 2,
                     "l'unité ne peut s'appeler « _MESS1 », nom qu'elle déclare déjà"},
+        FailureCase{"unit named as a message's function", {"-k", "a", "--unit", "Mess1", "m"}, 2,
+                    "l'unité ne peut s'appeler « Mess1 », nom qu'elle déclare déjà"},
         FailureCase{"unit named as a word its decode uses", {"-k", "a", "--unit", "Length", "m"}, 2,
                     "l'unité ne peut s'appeler « Length », nom dont son texte ou tout programme se sert"},
         FailureCase{"unit named as a unit every program has", {"-k", "a", "--unit", "System", "m"}, 2,
