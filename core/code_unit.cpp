@@ -5,6 +5,7 @@
 #include "core/listing_parser.h"
 #include "core/pascal_identifier.h"
 #include "core/pascal_tokenizer.h"
+#include "core/system_unit_names.h"
 #include "files/failure.h"
 
 #include <QFileInfo>
@@ -124,7 +125,7 @@ QString messageFunctionClash(const QByteArray &name, const QList<QByteArray> &me
                                   "déclare déjà")
                 .arg(written);
     }
-    if (wordsTaken().contains(written.toLower()))
+    if (wordsTaken().contains(written.toLower()) || isSystemUnitName(written))
         return QStringLiteral("l'unité ne peut déclarer la fonction « %1 » qui rend ce message, nom dont son texte "
                               "ou tout programme se sert")
             .arg(written);

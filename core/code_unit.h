@@ -44,7 +44,7 @@ QList<UnitTailPiece> codeUnitTailPieces(ProgramStrings strings, const QList<QByt
 // giving the message named name, or an empty text: a reserved word, a name
 // the unit declares already (cle, decode, another message's constant),
 // Result, or one that would stand in the way of the words its own text
-// uses, or of a unit every program has.
+// uses, of a unit every program has, or of what System declares.
 QString messageFunctionClash(const QByteArray &name, const QList<QByteArray> &messageNames);
 
 // Refuses with a RefusedInput Failure, naming the message as its label

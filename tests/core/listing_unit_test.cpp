@@ -311,6 +311,13 @@ INSTANTIATE_TEST_SUITE_P(
         ClashingFunction{"a unit every program has", {"System"}, "System",
                          "l'unité ne peut déclarer la fonction « System » qui rend ce message, nom dont son texte ou "
                          "tout programme se sert"},
+        // "Exit;" would call the unit's function and go on.
+        ClashingFunction{"a routine System declares", {"TITRE", "EXIT"}, "EXIT",
+                         "l'unité ne peut déclarer la fonction « EXIT » qui rend ce message, nom dont son texte ou "
+                         "tout programme se sert"},
+        ClashingFunction{"a constant System declares", {"LineEnding"}, "LineEnding",
+                         "l'unité ne peut déclarer la fonction « LineEnding » qui rend ce message, nom dont son texte "
+                         "ou tout programme se sert"},
         ClashingFunction{"its key", {"Cle"}, "Cle",
                          "l'unité ne peut déclarer la fonction « Cle » qui rend ce message, nom qu'elle déclare déjà"},
         ClashingFunction{"another message's constant", {"x", "_X"}, "_X",
