@@ -57,7 +57,10 @@ int writeListing(const CliRequest &request, ConsoleOutput &output)
 {
     const ResolvedKey key = resolveKey(request.key);
     const ombrelis::ProgramStrings strings = request.strings.value_or(ombrelis::ProgramStrings::Windows1252);
-    const ombrelis::ListingInput input = ombrelis::checkedListingInput(key.cle, requestedMessages(request), strings);
+    const QList<ombrelis::PlainMessage> messages = requestedMessages(request);
+    if (request.unitName)
+        ombrelis::refuseMessageFunctionClashes(messages);
+    const ombrelis::ListingInput input = ombrelis::checkedListingInput(key.cle, messages, strings);
     refuseStandardStreamFile(request.listingPath);
     if (request.key.keyFile)
         refuseInputFile(request.listingPath, *request.key.keyFile, QStringLiteral("le fichier de la clé"));

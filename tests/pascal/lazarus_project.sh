@@ -70,7 +70,7 @@ sed -i -e "s/^  OnCreate = FormCreate\$/  Caption = '$title'/" \
        -e "s/^    Width = 360\$/    Width = 360\n    Caption = '${accueil% }'/" "$control/fenetre.lfm"
 sed -i -e '/procedure FormCreate/d' -e '/^{ The designer/,$d' "$control/fenetre.pas"
 echo "end." >>"$control/fenetre.pas"
-sed -i -e '/^uses$/{N;/textes;/d}' "$control/fenetre.pas"
+sed -i -e '/^uses$/{N;/Secrets;/d}' "$control/fenetre.pas"
 build "$control"
 set +e
 output=$(ombrelis-cli --check-binary "$control/bonjour" "$control/Secrets.pas")
