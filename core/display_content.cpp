@@ -4,11 +4,9 @@
 
 namespace ombrelis {
 
-namespace {
-
 // The display is made from the bytes this save wrote, never from the file
 // read back, which another process may have replaced in between.
-QStringList savedDisplay(const QByteArray &written, bool ajouteDecrypte, ProgramStrings strings)
+QStringList writtenListingDisplay(const QByteArray &written, bool ajouteDecrypte, ProgramStrings strings)
 {
     QStringList display = listingLines(written, textEncoding(strings)) << QString();
     if (ajouteDecrypte)
@@ -16,11 +14,9 @@ QStringList savedDisplay(const QByteArray &written, bool ajouteDecrypte, Program
     return display;
 }
 
-} // namespace
-
 QStringList saveAndShow(const ListingInput &input, bool ajouteDecrypte, const QString &path)
 {
-    return savedDisplay(writeListing(input, path), ajouteDecrypte, input.strings);
+    return writtenListingDisplay(writeListing(input, path), ajouteDecrypte, input.strings);
 }
 
 QStringList reloadDisplay(const QByteArray &listing, std::optional<TextEncoding> encoding)
