@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <tuple>
 
 #include <fcntl.h>
@@ -40,6 +42,11 @@ struct WrittenCase
     const char *file;
     const char *summary; // what follows the file's name and its state
 };
+
+void PrintTo(const WrittenCase &tested, std::ostream *out)
+{
+    *out << tested.what;
+}
 
 const QStringList fromMessages{"-k", "K", "--messages-file", "messages.txt", "--named", "--encoding", "utf-8"};
 
@@ -100,6 +107,11 @@ struct KeyEnvCase
     int status;
     const char *error; // the whole of standard error, or nullptr when the unit is written
 };
+
+void PrintTo(const KeyEnvCase &tested, std::ostream *out)
+{
+    *out << tested.what;
+}
 
 const QStringList unitUnderKeyEnv{"--key-env", "CLE_AUTRES", "--unit", "Autres", "texte"};
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +44,11 @@ struct HeldCase
     bool leftAsItIs;
     bool needsNonRoot = false; // root reads a file whatever its mode
 };
+
+void PrintTo(const HeldCase &tested, std::ostream *out)
+{
+    *out << tested.what;
+}
 
 const HeldCase heldCases[] = {
     {"the same bytes", unit, 0644, true},
