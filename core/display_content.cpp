@@ -4,9 +4,11 @@
 
 namespace ombrelis {
 
+namespace {
+
 // The display is made from the bytes this save wrote, never from the file
 // read back, which another process may have replaced in between.
-QStringList writtenListingDisplay(const QByteArray &written, bool ajouteDecrypte, ProgramStrings strings)
+QStringList savedDisplay(const QByteArray &written, bool ajouteDecrypte, ProgramStrings strings)
 {
     QStringList display = listingLines(written, textEncoding(strings)) << QString();
     if (ajouteDecrypte)
@@ -14,9 +16,11 @@ QStringList writtenListingDisplay(const QByteArray &written, bool ajouteDecrypte
     return display;
 }
 
+} // namespace
+
 QStringList saveAndShow(const ListingInput &input, bool ajouteDecrypte, const QString &path)
 {
-    return writtenListingDisplay(writeListing(input, path), ajouteDecrypte, input.strings);
+    return savedDisplay(writeListing(input, path), ajouteDecrypte, input.strings);
 }
 
 QStringList reloadDisplay(const QByteArray &listing, std::optional<TextEncoding> encoding)
@@ -35,6 +39,11 @@ QStringList displayBeforeZero(QStringList display)
         }
     }
     return display;
+}
+
+QStringList writtenListingDisplay(const QByteArray &written, bool ajouteDecrypte, ProgramStrings strings)
+{
+    return savedDisplay(written, ajouteDecrypte, strings);
 }
 
 } // namespace ombrelis
