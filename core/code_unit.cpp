@@ -194,15 +194,14 @@ QString unitFileProblem(const QString &name, const QString &path)
     return QStringLiteral("le compilateur cherche l'unité %1 dans %1.pas ou %1.pp, non dans %2").arg(name, path);
 }
 
-QByteArray writeUnit(const ListingInput &input, const QString &name, const QString &path)
+WrittenFile writeUnit(const ListingInput &input, const QString &name, const QString &path)
 {
     const QByteArray checkedName = checkedUnitName(name, input);
     if (const QString problem = unitFileProblem(name, path); !problem.isEmpty())
         refuse(problem);
     refuseReplacingOtherThanUnit(path, name);
     const QByteArray unit = codeUnit(input, checkedName);
-    writeCodeFile(unit, path);
-    return unit;
+    return {unit, writeChangedCodeFile(unit, path)};
 }
 
 } // namespace ombrelis

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/code_file.h"
 #include "core/code_listing.h"
 #include "core/listing_input.h"
 
@@ -72,8 +73,9 @@ QString unitFileProblem(const QString &name, const QString &path);
 // with a RefusedInput Failure, writing nothing, a name checkedUnitName()
 // refuses, a file name a compiler would not find the unit by (NAME.pas or
 // NAME.pp), and a file already there that is not a unit of that name this
-// tool wrote: a command mistyped in a build must not replace a source.
-// Returns the bytes written.
-QByteArray writeUnit(const ListingInput &input, const QString &name, const QString &path);
+// tool wrote: a command mistyped in a build must not replace a source. A
+// file that already holds exactly the unit is left untouched, so that the
+// units that use it are not compiled again for nothing.
+WrittenFile writeUnit(const ListingInput &input, const QString &name, const QString &path);
 
 } // namespace ombrelis

@@ -123,9 +123,10 @@ TEST_P(CliFailure, ExitsWithItsStatusAndAFrenchMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliFailure,
     testing::Values(
-        FailureCase{"no key", {"m"}, 2, "aucune clé : donnez --key, --key-file, --random-key ou la variable OMBRELIS_KEY"},
+        FailureCase{"no key", {"m"}, 2,
+                    "aucune clé : donnez --key, --key-file, --key-env, --random-key ou la variable OMBRELIS_KEY"},
         FailureCase{"two keys", {"-k", "a", "--key-file", "f", "m"}, 2,
-                    "une seule clé : --key, --key-file ou --random-key"},
+                    "une seule clé : --key, --key-file, --key-env ou --random-key"},
         FailureCase{"key given twice", {"-k", "a", "--key", "b", "m"}, 2, "--key est donnée deux fois"},
         FailureCase{"output given twice", {"-k", "a", "-o", "x", "-o", "y", "m"}, 2, "--output est donnée deux fois"},
         FailureCase{"six messages", {"-k", "a", "1", "2", "3", "4", "5", "6"}, 2, "5 messages au plus"},
