@@ -2,10 +2,10 @@
 
 #include "core/code_file.h"
 #include "core/decoder_text.h"
-#include "core/listing_parser.h"
 #include "core/pascal_identifier.h"
 #include "core/pascal_tokenizer.h"
 #include "core/system_unit_names.h"
+#include "core/unit_recognition.h"
 #include "files/failure.h"
 
 #include <QFileInfo>
@@ -64,7 +64,8 @@ QStringList functionBody(const QByteArray &name)
     return {QStringLiteral("BEGIN"), QStringLiteral("  %1 := decode(cle, _%1);").arg(written), QStringLiteral("END;")};
 }
 
-// The unit already at path, if any, must be one this tool wrote, of that name.
+// The unit already at path, if any, must be one this tool wrote, of that
+// name, in this version or an earlier one: an upgrade does not stop a build.
 void refuseReplacingOtherThanUnit(const QString &path, const QString &name)
 {
     if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
@@ -73,7 +74,7 @@ void refuseReplacingOtherThanUnit(const QString &path, const QString &name)
                                            "remplacé")
                                 .arg(path, name);
     try {
-        if (parseListing(readListingFile(path)).unitName.compare(name.toLatin1(), Qt::CaseInsensitive) == 0)
+        if (isUnitWrittenByOmbrelis(readListingFile(path), name))
             return;
     } catch (const Failure &) {
     }

@@ -683,6 +683,42 @@ TEST(CliBuild, AUnitOrAMessagesFilePrintsASummaryAndNoText)
     EXPECT_TRUE(run.out.endsWith(ombrelis::DecoderLines(ombrelis::ProgramStrings::Utf8).join('\n') + '\n'));
 }
 
+// Upgrading ombrelis-cli does not stop a build: the unit an earlier version
+// wrote is replaced, though --verify, which checks the text written now,
+// does not take it; a unit written by hand is still kept.
+TEST(CliBuild, AUnitAnEarlierVersionWroteIsReplacedAndNoOther)
+{
+    TemporaryWorkDir dir;
+    const QStringList write{"-k", "K", "--unit", "Secrets", "Bonjour"};
+    ASSERT_EQ(runCli(write).status, 0);
+    const QByteArray current = readBytes("Secrets.pas");
+    const auto putEarlier = [](const char *earlier) {
+        writeBytes("Secrets.pas", readBytes(QStringLiteral(OMBRELIS_EARLIER_UNITS "/") + QLatin1String(earlier)));
+    };
+    for (const char *earlier : {"first_windows1252.pas", "first_unicode.pas", "switches_utf8.pas"}) {
+        putEarlier(earlier);
+        EXPECT_EQ(runCli({"--verify", "Secrets.pas"}).status, 2) << earlier;
+    }
+    for (const char *earlier : {"first_windows1252.pas", "first_unicode.pas", "switches_utf8.pas",
+                                "functions_windows1252.pas"}) {
+        SCOPED_TRACE(earlier);
+        putEarlier(earlier);
+        const CliRun run = runCli(write);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(readBytes("Secrets.pas"), current);
+    }
+
+    const QByteArray handWritten = "unit Secrets;\n\ninterface\n\nuses SysUtils;\n\nCONST\n  cle = 'K';\n\n"
+                                   "function MotDePasse : String;\n\nimplementation\n\nfunction MotDePasse : "
+                                   "String;\nbegin\n  Result := 'x';\nend;\n\nend.\n";
+    writeBytes("Secrets.pas", handWritten);
+    const CliRun run = runCli(write);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "ombrelis-cli: Secrets.pas existe et n'est pas l'unité Secrets qu'écrit ombrelis-cli : il "
+                       "n'est pas remplacé\n");
+    EXPECT_EQ(readBytes("Secrets.pas"), handWritten);
+}
+
 // Every reader reads a unit as it reads a listing, in the form its decode
 // says.
 TEST(CliBuild, EveryReaderReadsAUnitInTheFormOfItsDecode)
