@@ -83,11 +83,13 @@ QByteArray codeUnit(const ListingInput &input, const QByteArray &unitName)
 QByteArray checkedUnitName(const QString &name, const ListingInput &input)
 {
     if (!isPascalIdentifier(name))
-        refuse(QStringLiteral("« %1 » n'est pas un nom d'unité Pascal (lettres ASCII, chiffres et _)").arg(name));
+        refuse(QStringLiteral("le nom d'unité n'est pas un identificateur Pascal (lettres ASCII, chiffres et _)"));
     if (isReservedWord(name))
         refuse(QStringLiteral("« %1 » est un mot réservé de Pascal").arg(name));
     if (name.size() > MaxWrittenIdentifier)
-        refuse(QStringLiteral("le nom d'unité « %1 » dépasse %2 caractères").arg(name).arg(MaxWrittenIdentifier));
+        refuse(QStringLiteral("le nom d'unité a %1 caractères, plus que les %2 permis")
+                   .arg(name.size())
+                   .arg(MaxWrittenIdentifier));
     QList<QByteArray> constants;
     for (const ListingEntry &entry : input.entries)
         constants << entry.name;
