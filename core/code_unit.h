@@ -39,7 +39,8 @@ QByteArray checkedUnitName(const QString &name, const ListingInput &input);
 QString unitNameClash(const QString &name, const QList<QByteArray> &constantNames);
 
 // Why a compiler would not take path for the unit named name, which it
-// looks for in NAME.pas or NAME.pp; an empty text when it would.
+// looks for in Name.pas, name.pas or NAME.PAS (or .pp, .PP); an empty text
+// when it would.
 QString unitFileProblem(const QString &name, const QString &path);
 
 // Writes the unit named name to path, as writeCodeFile() does. Refuses

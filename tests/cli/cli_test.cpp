@@ -161,9 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"unit named as a unit every program has", {"-k", "a", "--unit", "System", "m"}, 2,
                     "l'unité ne peut s'appeler « System », nom dont son texte ou tout programme se sert"},
         FailureCase{"unit in a file of another name", {"-k", "a", "--unit", "Foo", "-o", "bar.pas", "m"}, 2,
-                    "le compilateur cherche l'unité Foo dans Foo.pas ou Foo.pp, non dans bar.pas"},
+                    "le compilateur cherche l'unité Foo dans Foo.pas, Foo.pp, foo.pas, foo.pp, FOO.PAS ou FOO.PP, non "
+                    "dans bar.pas"},
         FailureCase{"unit in a file that is no source", {"-k", "a", "--unit", "Foo", "-o", "Foo.txt", "m"}, 2,
-                    "le compilateur cherche l'unité Foo dans Foo.pas ou Foo.pp, non dans Foo.txt"},
+                    "le compilateur cherche l'unité Foo dans Foo.pas, Foo.pp, foo.pas, foo.pp, FOO.PAS ou FOO.PP, non "
+                    "dans Foo.txt"},
         FailureCase{"unit and decoder", {"-k", "a", "--unit", "Secrets", "--decoder", "m"}, 2,
                     "--decoder ne va pas avec --unit : l'unité contient déjà decode"},
         FailureCase{"decoder for a messages file not shown", {"-k", "a", "--messages-file", "m.txt", "--decoder"}, 2,
@@ -650,7 +652,8 @@ TEST(CliBuild, AUnitOrAMessagesFilePrintsASummaryAndNoText)
                                .arg(file, name));
     }
     EXPECT_EQ(readBytes("fenetre.pas"), "unit fenetre;\n");
-    EXPECT_EQ(runCli(fromFile + QStringList{"--unit", "secrets", "-o", "Secrets.pas"}).status, 0);
+    writeBytes("secrets.pas", unit);
+    EXPECT_EQ(runCli(fromFile + QStringList{"--unit", "secrets", "-o", "secrets.pas"}).status, 0);
 
     run = runCli(fromFile + QStringList{"--unit", "Secrets", "--show"});
     EXPECT_EQ(run.out.toUtf8(), QByteArray(unit).replace("\r\n", "\n"));
@@ -688,8 +691,9 @@ TEST(CliBuild, EveryReaderReadsAUnitInTheFormOfItsDecode)
     ASSERT_TRUE(QFile::rename("Secrets.pas", "Messages.pas"));
     CliRun misnamed = runCli({"--verify", "Messages.pas"});
     EXPECT_EQ(misnamed.status, 3);
-    EXPECT_TRUE(misnamed.out.startsWith("Fichier : le compilateur cherche l'unité Secrets dans Secrets.pas ou "
-                                        "Secrets.pp, non dans Messages.pas\n"))
+    EXPECT_TRUE(misnamed.out.startsWith("Fichier : le compilateur cherche l'unité Secrets dans Secrets.pas, "
+                                        "Secrets.pp, secrets.pas, secrets.pp, SECRETS.PAS ou SECRETS.PP, non dans "
+                                        "Messages.pas\n"))
         << misnamed.out.toStdString();
     // Byte arrays checked as strings.
     misnamed = runCli({"--verify", "Messages.pas", "--encoding", "windows-1252"});
