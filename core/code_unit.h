@@ -34,8 +34,8 @@ QByteArray checkedUnitName(const QString &name, const ListingInput &input);
 
 // Why a unit declaring these constants (their names without the "_")
 // cannot be named so, or an empty text: a name it declares itself, or one
-// that would stand in the way of the words its own text uses, or of a unit
-// every program has.
+// that would stand in the way of the words its own text uses, of a unit
+// every program has, or of a unit of Free Pascal or Lazarus.
 QString unitNameClash(const QString &name, const QList<QByteArray> &constantNames);
 
 // Why a compiler would not take path for the unit named name, which it
