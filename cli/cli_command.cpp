@@ -36,37 +36,55 @@ QString messageCount(qsizetype count)
 }
 
 // What a build log may keep of a run: where it wrote what, never a text.
-QString summary(const CliRequest &request, const ombrelis::ListingInput &input)
+QString summary(const CliRequest &request, const ombrelis::ListingInput &input, ombrelis::SaveOutcome outcome)
 {
     const QString what = request.unitName ? QStringLiteral("unité %1, ").arg(*request.unitName) : QString();
-    return QStringLiteral("%1 écrit : %2%3 (--encoding %4).")
-        .arg(request.listingPath, what, messageCount(input.entries.size()),
+    const QString done = outcome == ombrelis::SaveOutcome::Written ? QStringLiteral("écrit")
+                                                                    : QStringLiteral("déjà à jour, non réécrit");
+    return QStringLiteral("%1 %2 : %3%4 (--encoding %5).")
+        .arg(request.listingPath, done, what, messageCount(input.entries.size()),
              ombrelis::programStringsName(input.strings));
 }
 
-// The listing's display, or the lines of the unit as written.
-QStringList writtenDisplay(const CliRequest &request, const ombrelis::ListingInput &input)
+// The listing or the unit written, as the display shows it. A run that a
+// build makes leaves a file that would not change as it is: a compiler
+// would build again what uses it.
+ombrelis::WrittenFile written(const CliRequest &request, const ombrelis::ListingInput &input)
 {
-    if (!request.unitName)
-        return ombrelis::saveAndShow(input, request.decoder, request.listingPath);
-    const QByteArray unit = ombrelis::writeUnit(input, *request.unitName, request.listingPath);
-    return ombrelis::listingLines(unit, ombrelis::textEncoding(input.strings));
+    if (request.unitName)
+        return ombrelis::writeUnit(input, *request.unitName, request.listingPath);
+    if (!request.messagesFile)
+        return {ombrelis::writeListing(input, request.listingPath), ombrelis::SaveOutcome::Written};
+    const QByteArray listing = ombrelis::codeListing(input);
+    return {listing, ombrelis::writeChangedCodeFile(listing, request.listingPath)};
+}
+
+QStringList writtenDisplay(const CliRequest &request, const ombrelis::ListingInput &input,
+                           const QByteArray &bytes)
+{
+    if (request.unitName)
+        return ombrelis::listingLines(bytes, ombrelis::textEncoding(input.strings));
+    return ombrelis::writtenListingDisplay(bytes, request.decoder, input.strings);
 }
 
 int writeListing(const CliRequest &request, ConsoleOutput &output)
 {
     const ResolvedKey key = resolveKey(request.key);
     const ombrelis::ProgramStrings strings = request.strings.value_or(ombrelis::ProgramStrings::Windows1252);
-    const ombrelis::ListingInput input = ombrelis::checkedListingInput(key.cle, requestedMessages(request), strings);
+    const QList<ombrelis::PlainMessage> messages = requestedMessages(request);
+    if (request.unitName)
+        ombrelis::refuseMessageFunctionClashes(messages);
+    const ombrelis::ListingInput input = ombrelis::checkedListingInput(key.cle, messages, strings);
     refuseStandardStreamFile(request.listingPath);
     if (request.key.keyFile)
         refuseInputFile(request.listingPath, *request.key.keyFile, QStringLiteral("le fichier de la clé"));
     if (request.messagesFile)
         refuseInputFile(request.listingPath, *request.messagesFile, QStringLiteral("le fichier des messages"));
-    const QStringList display = writtenDisplay(request, input);
+    const ombrelis::WrittenFile file = written(request, input);
     if (key.drawn)
         output.printError(QStringLiteral("Clé tirée au hasard : %1").arg(key.cle));
-    output.printLines(request.printsDisplay() ? display : QStringList{summary(request, input)});
+    output.printLines(request.printsDisplay() ? writtenDisplay(request, input, file.bytes)
+                                              : QStringList{summary(request, input, file.outcome)});
     return CliSuccess;
 }
 

@@ -29,6 +29,10 @@ CliParser::CliParser()
     , m_keyFile(option({"key-file"}, "Lit la clé sur la première ligne de FICHIER (- : entrée standard).", "FICHIER"))
     , m_randomKey(option({"random-key"},
                          "Tire au hasard une clé de 20 lettres et chiffres, et l'affiche sur la sortie d'erreur."))
+    , m_keyEnv(option({"key-env"},
+                      "Prend la clé dans la variable d'environnement NOM plutôt que dans OMBRELIS_KEY : deux "
+                      "unités, chacune sous sa clé, dans une même construction.",
+                      "NOM"))
     , m_encoding(option({"encoding"},
                         "La forme de la liste, dont le decode rend le texte dans les chaînes de tout programme "
                         "(essayé avec Free Pascal et Lazarus) : windows-1252 (par défaut ; chaînes Windows-1252, "
@@ -67,7 +71,7 @@ CliParser::CliParser()
         "CODE.DTA, puis l'affiche. La clé peut aussi venir de la variable OMBRELIS_KEY.\n"
         "Avec --verify, vérifie une liste existante ; avec --check-binary, cherche ses\n"
         "messages en clair dans un programme."));
-    m_parser.addOptions({m_decoder, m_output, m_key, m_keyFile, m_randomKey, m_encoding, m_messagesFile, m_named,
+    m_parser.addOptions({m_decoder, m_output, m_key, m_keyFile, m_randomKey, m_keyEnv, m_encoding, m_messagesFile, m_named,
                          m_unit, m_show, m_reload, m_verify, m_checkBinary, m_help, m_version});
     m_parser.addPositionalArgument(QStringLiteral("messages"),
                                    QStringLiteral("Messages 1 à 5 ; un argument vide laisse sa case vide. "
@@ -116,6 +120,8 @@ CliRequest CliParser::parse(const QStringList &arguments)
     if (m_parser.isSet(m_keyFile))
         request.key.keyFile = m_parser.value(m_keyFile);
     request.key.random = m_parser.isSet(m_randomKey);
+    if (m_parser.isSet(m_keyEnv))
+        request.key.variable = m_parser.value(m_keyEnv);
     if (m_parser.isSet(m_messagesFile))
         request.messagesFile = m_parser.value(m_messagesFile);
     if (m_parser.isSet(m_unit))
@@ -162,7 +168,7 @@ QString CliParser::listingPath(const CliRequest &request, const QStringList &pos
 void CliParser::refuseRepeated() const
 {
     for (const QCommandLineOption *option :
-         {&m_output, &m_key, &m_keyFile, &m_encoding, &m_messagesFile, &m_unit, &m_checkBinary}) {
+         {&m_output, &m_key, &m_keyFile, &m_keyEnv, &m_encoding, &m_messagesFile, &m_unit, &m_checkBinary}) {
         if (m_parser.values(*option).size() > 1)
             refuse(QStringLiteral("--%1 est donnée deux fois").arg(option->names().constLast()));
     }
@@ -171,9 +177,10 @@ void CliParser::refuseRepeated() const
 void CliParser::refuseIncompatible(const CliRequest &request) const
 {
     using Mode = CliRequest::Mode;
-    const int keySources = int(bool(request.key.key)) + int(bool(request.key.keyFile)) + int(request.key.random);
+    const int keySources = int(bool(request.key.key)) + int(bool(request.key.keyFile))
+        + int(bool(request.key.variable)) + int(request.key.random);
     if (keySources > 1)
-        refuse(QStringLiteral("une seule clé : --key, --key-file ou --random-key"));
+        refuse(QStringLiteral("une seule clé : --key, --key-file, --key-env ou --random-key"));
     if (request.key.keyFile && isStandardInput(*request.key.keyFile) && request.messagesFile
         && isStandardInput(*request.messagesFile))
         refuse(QStringLiteral("--key-file - et --messages-file - ne peuvent lire tous deux l'entrée standard"));

@@ -59,6 +59,7 @@ private:
     QCommandLineOption m_key;
     QCommandLineOption m_keyFile;
     QCommandLineOption m_randomKey;
+    QCommandLineOption m_keyEnv;
     QCommandLineOption m_encoding;
     QCommandLineOption m_messagesFile;
     QCommandLineOption m_named;

@@ -6,6 +6,7 @@
 #include "core/listing_parser.h"
 #include "core/pascal_identifier.h"
 #include "core/pascal_tokenizer.h"
+#include "core/system_unit_names.h"
 #include "files/failure.h"
 
 #include <QFileInfo>
@@ -50,6 +51,20 @@ const QSet<QString> &wordsTaken()
     return words;
 }
 
+// The function giving the message name: its own unit's decode() and key
+// are the nearest of those names in its body, whatever units the program
+// uses. Assigning to the function's name compiles in every mode.
+QStringList functionHeading(const QByteArray &name)
+{
+    return {QStringLiteral("Function %1 : String;").arg(QString::fromLatin1(name))};
+}
+
+QStringList functionBody(const QByteArray &name)
+{
+    const QString written = QString::fromLatin1(name);
+    return {QStringLiteral("BEGIN"), QStringLiteral("  %1 := decode(cle, _%1);").arg(written), QStringLiteral("END;")};
+}
+
 // The unit already at path, if any, must be one this tool wrote, of that name.
 void refuseReplacingOtherThanUnit(const QString &path, const QString &name)
 {
@@ -68,17 +83,74 @@ void refuseReplacingOtherThanUnit(const QString &path, const QString &name)
 
 } // namespace
 
-QByteArray codeUnitTail(ProgramStrings strings)
+QList<UnitTailPiece> codeUnitTailPieces(ProgramStrings strings, const QList<QByteArray> &messageNames)
 {
-    return lines(QStringList{QString()} + decoderHeading(strings)
-                 + QStringList{QString(), QStringLiteral("implementation"), QString()} + DecoderLines(strings)
-                 + QStringList{QString(), QStringLiteral("end.")});
+    QList<UnitTailPiece> pieces{{{}, lines(QStringList{QString()} + decoderHeading(strings))}};
+    if (!messageNames.isEmpty())
+        pieces.append(UnitTailPiece{{}, "\r\n"});
+    for (const QByteArray &name : messageNames)
+        pieces.append({name, lines(functionHeading(name))});
+    const QStringList implementation{QString(), QStringLiteral("implementation"), QString()};
+    pieces.append({{}, lines(implementation + DecoderLines(strings))});
+    for (const QByteArray &name : messageNames)
+        pieces.append({name, lines(QStringList{QString()} + functionHeading(name) + functionBody(name))});
+    pieces.append({{}, lines({QString(), QStringLiteral("end.")})});
+    return pieces;
+}
+
+QByteArray codeUnitTail(ProgramStrings strings, const QList<QByteArray> &messageNames)
+{
+    QByteArray tail;
+    for (const UnitTailPiece &piece : codeUnitTailPieces(strings, messageNames))
+        tail += piece.text;
+    return tail;
+}
+
+QString messageFunctionClash(const QByteArray &name, const QList<QByteArray> &messageNames)
+{
+    const QString written = QString::fromLatin1(name);
+    if (isReservedWord(written))
+        return QStringLiteral("« %1 » est un mot réservé de Pascal : il ne nomme pas la fonction qui rend ce "
+                              "message dans l'unité")
+            .arg(written);
+    if (name.compare("Result", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("l'unité ne peut déclarer la fonction « %1 » qui rend ce message : en mode objfpc, "
+                              "Result nomme le résultat de toute fonction")
+            .arg(written);
+    QList<QByteArray> declared{"cle", "decode"};
+    for (const QByteArray &message : messageNames)
+        declared << '_' + message;
+    for (const QByteArray &taken : std::as_const(declared)) {
+        if (name.compare(taken, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("l'unité ne peut déclarer la fonction « %1 » qui rend ce message, nom qu'elle "
+                                  "déclare déjà")
+                .arg(written);
+    }
+    if (wordsTaken().contains(written.toLower()) || isSystemUnitName(written))
+        return QStringLiteral("l'unité ne peut déclarer la fonction « %1 » qui rend ce message, nom dont son texte "
+                              "ou tout programme se sert")
+            .arg(written);
+    return {};
+}
+
+void refuseMessageFunctionClashes(const QList<PlainMessage> &messages)
+{
+    QList<QByteArray> names;
+    for (const PlainMessage &message : messages)
+        names << message.name.toLatin1();
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (const QString clash = messageFunctionClash(names[i], names); !clash.isEmpty())
+            refuse(messages[i].label() + QStringLiteral(" : ") + clash);
+    }
 }
 
 QByteArray codeUnit(const ListingInput &input, const QByteArray &unitName)
 {
+    QList<QByteArray> names;
+    for (const ListingEntry &entry : input.entries)
+        names << entry.name;
     return "unit " + unitName + ";\r\n\r\n" + UnitSwitches + "\r\n\r\ninterface\r\n\r\n" + codeListing(input)
-        + codeUnitTail(input.strings);
+        + codeUnitTail(input.strings, names);
 }
 
 QByteArray checkedUnitName(const QString &name, const ListingInput &input)
@@ -103,7 +175,7 @@ QString unitNameClash(const QString &name, const QList<QByteArray> &constantName
 {
     QList<QByteArray> declared{"cle", "decode"};
     for (const QByteArray &constant : constantNames)
-        declared << '_' + constant;
+        declared << '_' + constant << constant;
     const QByteArray latin1 = name.toLatin1();
     for (const QByteArray &taken : std::as_const(declared)) {
         if (latin1.compare(taken, Qt::CaseInsensitive) == 0)
@@ -132,15 +204,14 @@ QString unitFileProblem(const QString &name, const QString &path)
         .arg(name, found.mid(0, found.size() - 1).join(QStringLiteral(", ")), found.last(), path);
 }
 
-QByteArray writeUnit(const ListingInput &input, const QString &name, const QString &path)
+WrittenFile writeUnit(const ListingInput &input, const QString &name, const QString &path)
 {
     const QByteArray checkedName = checkedUnitName(name, input);
     if (const QString problem = unitFileProblem(name, path); !problem.isEmpty())
         refuse(problem);
     refuseReplacingOtherThanUnit(path, name);
     const QByteArray unit = codeUnit(input, checkedName);
-    writeCodeFile(unit, path);
-    return unit;
+    return {unit, writeChangedCodeFile(unit, path)};
 }
 
 } // namespace ombrelis

@@ -1,6 +1,11 @@
 #include "core/display_content.h"
 
+#include "core/cipher.h"
 #include "core/decoder_text.h"
+#include "core/listing_parser.h"
+#include "files/failure.h"
+
+#include <algorithm>
 
 namespace ombrelis {
 
@@ -16,7 +21,62 @@ QStringList savedDisplay(const QByteArray &written, bool ajouteDecrypte, Program
     return display;
 }
 
+// The encodings a listing's declarations allow its texts.
+QList<TextEncoding> declaredEncodings(const ParsedListing &listing)
+{
+    if (listing.unitStrings)
+        return {textEncoding(*listing.unitStrings)};
+    if (listing.form == ConstantForm::ByteArrays)
+        return {TextEncoding::Utf8};
+    return {TextEncoding::Windows1252, TextEncoding::Utf8};
+}
+
+// Whether the bytes are a text of the encoding: valid UTF-8, or in
+// Windows-1252 free of the five bytes it leaves unassigned, which read as
+// control characters and which decode gives back as "?".
+bool isText(const QByteArray &bytes, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8)
+        return isValidUtf8(bytes);
+    const QString text = decodeText(bytes, encoding);
+    return std::none_of(text.cbegin(), text.cend(),
+                        [](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; });
+}
+
+// Whether every comment, read in the encoding, says the text its constant
+// deciphers to in that encoding: the same bytes, a text of that encoding.
+bool commentsAgree(const ParsedListing &listing, TextEncoding encoding)
+{
+    if (listing.cle.isEmpty())
+        return true;
+    return std::all_of(listing.entries.cbegin(), listing.entries.cend(), [&](const ParsedEntry &entry) {
+        if (!entry.comment || !entry.constant)
+            return true;
+        const QByteArray text = decode(listing.cle, *entry.constant);
+        return *entry.comment == text && isText(text, encoding);
+    });
+}
+
 } // namespace
+
+TextEncoding reloadEncoding(const QByteArray &listing, ProgramStrings chosen)
+{
+    const TextEncoding preferred = textEncoding(chosen);
+    // The display ends at a zero byte: what it shows is what is read.
+    const qsizetype zero = listing.indexOf('\0');
+    ParsedListing parsed;
+    try {
+        parsed = parseListing(zero < 0 ? listing : listing.first(zero));
+    } catch (const Failure &) {
+        return preferred;
+    }
+    QList<TextEncoding> candidates = declaredEncodings(parsed);
+    if (candidates.removeAll(preferred) > 0)
+        candidates.prepend(preferred);
+    const auto agreeing = std::find_if(candidates.cbegin(), candidates.cend(),
+                                       [&](TextEncoding encoding) { return commentsAgree(parsed, encoding); });
+    return agreeing != candidates.cend() ? *agreeing : candidates.first();
+}
 
 QStringList saveAndShow(const ListingInput &input, bool ajouteDecrypte, const QString &path)
 {
@@ -39,6 +99,11 @@ QStringList displayBeforeZero(QStringList display)
         }
     }
     return display;
+}
+
+QStringList writtenListingDisplay(const QByteArray &written, bool ajouteDecrypte, ProgramStrings strings)
+{
+    return savedDisplay(written, ajouteDecrypte, strings);
 }
 
 } // namespace ombrelis

@@ -3,11 +3,13 @@
 #include "files/failure.h"
 #include "files/io_error.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtGlobal>
 
 #if defined(Q_OS_LINUX)
+#include "files/file_identity.h"
 #include "files/kept_attributes.h"
 #include "files/save_target.h"
 #include "files/temporary_copy.h"
@@ -73,9 +75,8 @@ bool replaceWith(TemporaryCopy &copy, const SaveTarget &target)
 // replaced it) is checked again and the same copy given its attributes, so
 // that saves running together each get through in a few attempts. Only a
 // file gone, or now in another directory, calls for a new copy.
-void save(const QByteArray &bytes, const QString &path)
+void save(const QByteArray &bytes, const QString &path, SaveTarget target)
 {
-    SaveTarget target = replaceableTarget(path);
     for (int attempt = 1;;) {
         removeStaleCopies(target);
         TemporaryCopy copy(target);
@@ -90,6 +91,49 @@ void save(const QByteArray &bytes, const QString &path)
             target = replaceableTarget(path);
         } while (target.existing && copy.isBeside(target));
     }
+}
+
+void save(const QByteArray &bytes, const QString &path)
+{
+    save(bytes, path, replaceableTarget(path));
+}
+
+// Whether the very file checked holds exactly bytes: opened by its name in
+// the directory held, never through a link, and compared only if it is
+// still that file. A file that cannot be opened or read is taken to differ.
+bool holdsExactly(const SaveTarget &target, const QByteArray &bytes)
+{
+    if (!target.existing || target.existing->st_size != bytes.size())
+        return false;
+    const Descriptor fd(
+        ::openat(target.directory.get(), target.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status;
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !sameFile(status, *target.existing))
+        return false;
+    // One byte more than expected tells a file that grew since it was checked.
+    QByteArray held(bytes.size() + 1, Qt::Uninitialized);
+    qsizetype total = 0;
+    while (total < held.size()) {
+        const ssize_t count = ::read(fd.get(), held.data() + total, size_t(held.size() - total));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            break;
+        total += count;
+    }
+    held.truncate(total);
+    return held == bytes;
+}
+
+SaveOutcome saveChanged(const QByteArray &bytes, const QString &path)
+{
+    SaveTarget target = replaceableTarget(path);
+    if (holdsExactly(target, bytes))
+        return SaveOutcome::AlreadyThere;
+    save(bytes, path, std::move(target));
+    return SaveOutcome::Written;
 }
 
 #else
@@ -108,6 +152,19 @@ void save(const QByteArray &bytes, const QString &path)
         throwIoError(lastSystemError());
 }
 
+// A file that may not be written is left to save(), which refuses it.
+SaveOutcome saveChanged(const QByteArray &bytes, const QString &path)
+{
+    const QFileInfo info(path);
+    QFile file(path);
+    if (info.isFile() && info.isWritable() && info.size() == bytes.size() && file.open(QIODevice::ReadOnly)
+        && file.read(bytes.size() + 1) == bytes) {
+        return SaveOutcome::AlreadyThere;
+    }
+    save(bytes, path);
+    return SaveOutcome::Written;
+}
+
 #endif
 
 } // namespace
@@ -118,6 +175,13 @@ void saveAtomically(const QByteArray &bytes, const QString &path)
     if (path.isEmpty() || path.contains(QChar::Null))
         throwBadFileName();
     save(bytes, path);
+}
+
+SaveOutcome saveUnlessSame(const QByteArray &bytes, const QString &path)
+{
+    if (path.isEmpty() || path.contains(QChar::Null))
+        throwBadFileName();
+    return saveChanged(bytes, path);
 }
 
 } // namespace ombrelis

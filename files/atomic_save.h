@@ -19,4 +19,13 @@ namespace ombrelis {
 // empty name.
 void saveAtomically(const QByteArray &bytes, const QString &path);
 
+enum class SaveOutcome { Written, AlreadyThere };
+
+// Saves as saveAtomically() does, but leaves a file that already holds
+// exactly bytes untouched, its modification time included: a build that
+// recompiles what changed then recompiles nothing. The file compared is the
+// one the save would replace, reached through the same links and checked
+// alike; one that cannot be read is written.
+SaveOutcome saveUnlessSame(const QByteArray &bytes, const QString &path);
+
 } // namespace ombrelis

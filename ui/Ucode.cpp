@@ -261,7 +261,8 @@ void TCodeForm::Button1Click()
 void TCodeForm::BitBtn3Click()
 {
     try {
-        showDisplay(ombrelis::reloadDisplay(ombrelis::readListingFile(m_codeFile), std::nullopt));
+        const QByteArray listing = ombrelis::readListingFile(m_codeFile);
+        showDisplay(ombrelis::reloadDisplay(listing, ombrelis::reloadEncoding(listing, Chaines)));
     } catch (const ombrelis::Failure &failure) {
         showFailure(failure.kind() == ombrelis::Failure::Kind::TooLarge ? MemoTooSmall : failure.message(), this);
     }

@@ -22,15 +22,6 @@ ChoiceBox *boxOfList(const QListView *view)
     return nullptr;
 }
 
-// A label's final colon lays the row out; a reader need not say it.
-QString withoutFinalColon(QString name)
-{
-    if (!name.endsWith(u':'))
-        return name;
-    name.chop(1);
-    return name.trimmed();
-}
-
 // One item of the list. Qt's own items report themselves shown, and the
 // current one focused, whether the list is open or not.
 class ChoiceItemAccessible : public QAccessibleInterface
@@ -166,14 +157,14 @@ public:
     {
     }
 
-    // Qt's own names a box by its current item on Linux, leaving the label to
-    // a relation that not every reader follows.
+    // Readers on AT-SPI take a closed box's name for its value, and hear of a
+    // new choice as a change of name; the label reaches them through the
+    // relation its buddy gives.
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value)
+        if (t == QAccessible::Name || t == QAccessible::Value)
             return box()->currentText();
-        const QString text = QAccessibleWidget::text(t);
-        return t == QAccessible::Name ? withoutFinalColon(text) : text;
+        return QAccessibleWidget::text(t);
     }
 
     QAccessible::State state() const override

@@ -33,6 +33,13 @@ bool FormPlacement::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_form)
         return false;
+    // A window manager gives the window its frame only once it shows it: the
+    // window was centred without one, and is centred again, frame and all,
+    // as soon as the frame is known.
+    if (m_centredWithoutFrame && m_form->isVisible() && m_form->frameGeometry() != m_form->geometry()) {
+        m_centredWithoutFrame = false;
+        centre();
+    }
     if (event->type() == QEvent::Show && !m_restored)
         restore();
     if (event->type() == QEvent::ShowToParent && !m_restoreFailure.isNull())
@@ -66,10 +73,12 @@ void FormPlacement::restore()
     } catch (const ombrelis::Failure &error) {
         m_restoreFailure = error.message();
     }
-    if (place.normal)
+    if (place.normal) {
         m_form->setGeometry(*place.normal);
-    else
+    } else {
         centre();
+        m_centredWithoutFrame = m_form->frameGeometry() == m_form->geometry();
+    }
     if (place.state != WindowState::Normal)
         m_form->setWindowState(m_form->windowState() | windowStatesOf(place.state));
 }

@@ -9,8 +9,8 @@ class QWidget;
 
 // Keeps a window's place, size and state from one run to the next in the
 // settings file given. When the window is first about to be shown it
-// restores them, or centres the window on its screen when the file holds no
-// place for it; it saves them when the window closes, or when the
+// restores them, or centres the window, frame included, on its screen when
+// the file holds no place for it; it saves them when the window closes, or when the
 // application ends with the window still open. Failures are shown in an
 // error box over the window, and the window goes on: one met while restoring
 // once the window is shown in its place.
@@ -43,5 +43,6 @@ private:
     QString m_iniFileName;
     QString m_restoreFailure;
     bool m_restored = false;
+    bool m_centredWithoutFrame = false;
     bool m_saved = false;
 };

@@ -123,9 +123,10 @@ TEST_P(CliFailure, ExitsWithItsStatusAndAFrenchMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliFailure,
     testing::Values(
-        FailureCase{"no key", {"m"}, 2, "aucune clé : donnez --key, --key-file, --random-key ou la variable OMBRELIS_KEY"},
+        FailureCase{"no key", {"m"}, 2,
+                    "aucune clé : donnez --key, --key-file, --key-env, --random-key ou la variable OMBRELIS_KEY"},
         FailureCase{"two keys", {"-k", "a", "--key-file", "f", "m"}, 2,
-                    "une seule clé : --key, --key-file ou --random-key"},
+                    "une seule clé : --key, --key-file, --key-env ou --random-key"},
         FailureCase{"key given twice", {"-k", "a", "--key", "b", "m"}, 2, "--key est donnée deux fois"},
         FailureCase{"output given twice", {"-k", "a", "-o", "x", "-o", "y", "m"}, 2, "--output est donnée deux fois"},
         FailureCase{"six messages", {"-k", "a", "1", "2", "3", "4", "5", "6"}, 2, "5 messages au plus"},
@@ -157,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "« Begin » est un mot réservé de Pascal"},
         FailureCase{"unit named as what it declares", {"-k", "a", "--unit", "_MESS1", "m"}, 2,
                     "l'unité ne peut s'appeler « _MESS1 », nom qu'elle déclare déjà"},
+        FailureCase{"unit named as a message's function", {"-k", "a", "--unit", "Mess1", "m"}, 2,
+                    "l'unité ne peut s'appeler « Mess1 », nom qu'elle déclare déjà"},
         FailureCase{"unit named as a word its decode uses", {"-k", "a", "--unit", "Length", "m"}, 2,
                     "l'unité ne peut s'appeler « Length », nom dont son texte ou tout programme se sert"},
         FailureCase{"unit named as a unit every program has", {"-k", "a", "--unit", "System", "m"}, 2,
@@ -314,6 +317,8 @@ TEST_P(CliMessagesFile, GivesOneMessagePerLineOrRefusesTheLine)
     EXPECT_EQ(runCli(QStringList{"--verify"} + (encoding < 0 ? QStringList() : c.options.mid(encoding, 2))).status, 0);
 }
 
+const QStringList asUnit{"--named", "--unit", "Secrets"};
+
 QByteArray twelveLines()
 {
     QByteArray lines;
@@ -374,6 +379,25 @@ INSTANTIATE_TEST_SUITE_P(
                          "La ligne 1 : le nom a 64 caractères, plus que les 63 permis", {}},
         MessagesFileCase{"listing too large to read back", QByteArray(254, 'a').append('\n').repeated(830), {}, 2,
                          "La liste ferait 1084616 octets, plus que les 1048576 qu'une liste de codes peut avoir", {}},
+        // A unit declares a function of each message's name.
+        MessagesFileCase{"a unit's message named by a reserved word", "TITRE=x\nBegin=y\n", asUnit, 2,
+                         "La ligne 2 : « Begin » est un mot réservé de Pascal : il ne nomme pas la fonction qui rend "
+                         "ce message dans l'unité",
+                         {}},
+        MessagesFileCase{"a unit's message named as another's constant", "x=a\n_X=b\n", asUnit,
+                         2, "La ligne 2 : l'unité ne peut déclarer la fonction « _X » qui rend ce message, nom qu'elle "
+                            "déclare déjà",
+                         {}},
+        MessagesFileCase{"a unit's message named as a word its decode uses", "length=a\n", asUnit,
+                         2, "La ligne 1 : l'unité ne peut déclarer la fonction « length » qui rend ce message, nom dont "
+                            "son texte ou tout programme se sert",
+                         {}},
+        MessagesFileCase{"a unit's message named Result", "RESULT=a\n", asUnit, 2,
+                         "La ligne 1 : l'unité ne peut déclarer la fonction « RESULT » qui rend ce message : en mode "
+                         "objfpc, Result nomme le résultat de toute fonction",
+                         {}},
+        MessagesFileCase{"a listing's names a unit refuses", "Begin=x\nLength=y\n", {"--named"}, 0, {},
+                         {"  // Begin = 'x'", "  // Length = 'y'"}},
         MessagesFileCase{"line without equals", "A=x\njuste du texte\n", {"--named"}, 2,
                          "La ligne 2 n'a pas la forme NOM=TEXTE", {}},
         MessagesFileCase{"positional messages as well", "a\n", {"b"}, 2,

@@ -1,7 +1,9 @@
 // What a save may replace, for each file Ombrelis writes (the code listing
-// and the settings file, both through saveAtomically): every kind of target
+// and the settings file, both through saveAtomically, and a build's unit,
+// through saveUnlessSame): every kind of target
 // with the outcome expected and the tree left exactly as it should be.
 #include "core/code_file.h"
+#include "files/atomic_save.h"
 #include "files/file_kinds.h"
 #include "settings/ini_file.h"
 #include "support/failure_of.h"
@@ -42,6 +44,15 @@ const Writer writers[] = {
          const IniFile settings = IniFile::fromText("[TCodeForm]\r\nFormVersion=1\r\n");
          settings.save(path);
          return settings.toText();
+     }},
+    // A build's unit, left as it is when it holds the bytes already: the
+    // comparison must reach no file the save would not replace.
+    {"unit left as it is", [](const QString &path) { ombrelis::saveUnlessSame(previous, path); return previous; }},
+    {"unit changed",
+     [](const QString &path) {
+         const QByteArray changed("changed\r\n");
+         ombrelis::saveUnlessSame(changed, path);
+         return changed;
      }},
 };
 

@@ -3,7 +3,7 @@
 # DISPLAY at it; gives the programs a private home and configuration
 # directory; skips the test (exit 77) when a tool is missing.
 # Defines: fail MESSAGE, wait_for CONDITION MESSAGE, start_window,
-# close_window, and a cleanup on exit that stops every process listed in
+# start_window_manager, close_window, and a cleanup on exit that stops every process listed in
 # $pids and removes $work.
 
 for tool in Xvfb xdotool xclip xmodmap; do
@@ -51,6 +51,15 @@ start_window() {
     pids+=("$app_pid")
     window="$(xdotool search --sync --onlyvisible --name '^Ombrelis : textes chiffrés en constantes Pascal$' | head -1)"
     [ -n "$window" ] || fail "the window did not open"
+}
+
+# Starts openbox, a window manager that frames windows, and waits until it
+# manages the display; skips the test when it is not installed.
+start_window_manager() {
+    command -v openbox >/dev/null || { echo "SKIP: openbox is not installed (tools/install-packages.sh test installs it)"; exit 77; }
+    openbox --sm-disable 2>/dev/null &
+    pids+=($!)
+    wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' "openbox did not start"
 }
 
 # Closes the window with Alt+F and waits for its process to end.

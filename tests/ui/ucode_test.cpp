@@ -5,7 +5,9 @@
 #include "ui/shown_form.h"
 
 #include "core/code_file.h"
+#include "core/code_unit.h"
 #include "core/decoder_text.h"
+#include "core/listing_input.h"
 #include "core/pascal_literal.h"
 
 #include <QAbstractItemView>
@@ -63,10 +65,13 @@ const QLabel *labelOf(const QWidget *control)
     return nullptr;
 }
 
-// The text a control shows, or for a field the words of its label (its final
-// colon only lays the row out), or else the text of its hint.
+// The text a control shows (a closed choice shows its current item), or for a
+// field the words of its label (its final colon only lays the row out), or
+// else the text of its hint.
 QString visibleText(const QWidget *control)
 {
+    if (const auto *choice = qobject_cast<const QComboBox *>(control))
+        return choice->currentText();
     if (const auto *button = qobject_cast<const QAbstractButton *>(control))
         return QString(button->text()).remove(u'&'); // a mnemonic's mark is not shown
     if (const auto *label = qobject_cast<const QLabel *>(control))
@@ -415,15 +420,78 @@ private slots:
         QCOMPARE(displayLines(shown), golden::display);
     }
 
-    // The window writes Windows-1252; a listing ombrelis-cli wrote in UTF-8
-    // must still read as its texts, not as their bytes.
+    // Under the UTF-8 choice, a listing in UTF-8 reads as its texts, not as
+    // their bytes, even with no constant to say how.
     void reloadShowsAUtf8ListingReadably()
     {
         ShownForm shown;
+        chooseStrings(shown, 1);
         writeBytes("CODE.DTA", QStringLiteral("CONST\r\n   cle = 'A';\r\n  // mess1 = 'Ελλάδα'\r\n").toUtf8());
         shown.press("BitBtn3");
         QCOMPARE(displayLines(shown),
                  (QStringList{"CONST", "   cle = 'A';", QStringLiteral("  // mess1 = 'Ελλάδα'"), ""}));
+    }
+
+    // ReCharger reads a listing in the form chosen, which a save leaves at the
+    // listing's own, unless only another form's reading has its comments say
+    // what its constants decipher to.
+    void reloadReadsTheListingInTheFormItsCommentsAgreeWith_data()
+    {
+        QTest::addColumn<int>("saved");    // the choice when saving
+        QTest::addColumn<int>("reloaded"); // the choice when reloading
+        QTest::addColumn<QString>("text");
+        // The Windows-1252 bytes of "Ã©tÃ©" are the UTF-8 ones of "été".
+        QTest::newRow("UTF-8 bytes in the Windows-1252 form") << 0 << 0 << QStringLiteral("Ã©tÃ©");
+        QTest::newRow("the same bytes in the UTF-8 form") << 1 << 1 << QStringLiteral("été");
+        QTest::newRow("Windows-1252 under the UTF-8 choice") << 0 << 1 << QStringLiteral("l'été");
+        // ā and ō are C4 81 and C5 8D: bytes Windows-1252 leaves unassigned.
+        QTest::newRow("UTF-8 under the Windows-1252 choice") << 1 << 0 << QStringLiteral("Tōkyō, ā");
+        QTest::newRow("byte arrays under the Windows-1252 choice") << 2 << 0 << QStringLiteral("Été ☂");
+    }
+
+    void reloadReadsTheListingInTheFormItsCommentsAgreeWith()
+    {
+        QFETCH(int, saved);
+        QFETCH(int, reloaded);
+        QFETCH(QString, text);
+        ShownForm shown;
+        shown.typeInto("ECle", "A");
+        shown.typeInto("Edit1", text);
+        chooseStrings(shown, saved);
+        shown.press("BitBtn1");
+        const QStringList display = displayLines(shown);
+        QVERIFY(display.join(u'\n').contains(text));
+        chooseStrings(shown, reloaded);
+        shown.press("BitBtn3");
+        QCOMPARE(displayLines(shown), display);
+    }
+
+    // A unit says the form its decode() is for: its texts read so, whatever
+    // the choice, though their bytes would agree read the other way too.
+    void reloadReadsAUnitInTheFormItDeclares()
+    {
+        ShownForm shown;
+        const ombrelis::ListingInput input = ombrelis::checkedListingInput(
+            QStringLiteral("A"), ombrelis::slotMessages({QStringLiteral("été")}), ombrelis::ProgramStrings::Utf8);
+        const QByteArray unit = ombrelis::codeUnit(input, "Secrets");
+        writeBytes("CODE.DTA", unit);
+        chooseStrings(shown, 0);
+        shown.press("BitBtn3");
+        QCOMPARE(displayLines(shown), ombrelis::listingLines(unit, ombrelis::TextEncoding::Utf8) << QString());
+    }
+
+    // Neither form's comments agree with the constants: the choice decides.
+    void reloadReadsAListingNoFormAgreesWithInTheFormChosen()
+    {
+        ShownForm shown;
+        const QByteArray comment = "  // mess1 = '" + QStringLiteral("été").toUtf8() + "'";
+        writeBytes("CODE.DTA", "CONST\r\n   cle = 'A';\r\n" + comment + "\r\n    _mess1 = 'x';\r\n");
+        for (const int choice : {0, 1}) {
+            chooseStrings(shown, choice);
+            shown.press("BitBtn3");
+            const auto encoding = choice == 0 ? ombrelis::TextEncoding::Windows1252 : ombrelis::TextEncoding::Utf8;
+            QCOMPARE(displayLines(shown).value(2), ombrelis::decodeText(comment, encoding));
+        }
     }
 
     void theStringsChosenDecideTheListingAndItsDecoder_data()
@@ -651,17 +719,21 @@ private slots:
         QVERIFY(accessible->text(QAccessible::Description) != accessible->text(QAccessible::Name));
     }
 
-    // "Programme cible", whatever is chosen: the choice is its value.
-    void theChoiceIsAnnouncedByItsLabelAndItsItemAsItsValue()
+    // A reader says a closed choice's current item, which AT-SPI carries as
+    // its name, and finds "Programme cible" through the label relation.
+    void theChoiceIsAnnouncedByItsItemAndLabelledByItsLabel()
     {
         ShownForm shown;
         auto *combo = shown.control<QComboBox>("ComboBox1");
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(combo);
         for (const int choice : {0, 2}) {
             chooseStrings(shown, choice);
-            QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Programme cible"));
+            QCOMPARE(accessible->text(QAccessible::Name), combo->itemText(choice));
             QCOMPARE(accessible->text(QAccessible::Value), combo->itemText(choice));
             QCOMPARE(accessible->role(), QAccessible::ComboBox);
+            const auto labels = accessible->relations(QAccessible::Label);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Programme cible :"));
         }
     }
 
@@ -771,22 +843,30 @@ private slots:
     // empty line still ends it, as it ends any listing shown.
     void reloadShowsAListingUpToItsZeroByteThenTheEmptyLine_data()
     {
+        QTest::addColumn<int>("choice");
         QTest::addColumn<QByteArray>("listing");
         QTest::addColumn<QStringList>("display");
         const QByteArray head = "CONST\r\n   cle = 'A';\r\n";
-        QTest::newRow("within a line") << head + "  // mess1 = 'a" + '\0' + "b'\r\n    _mess1 = 'x';\r\n"
+        QTest::newRow("within a line") << 0 << head + "  // mess1 = 'a" + '\0' + "b'\r\n    _mess1 = 'x';\r\n"
                                        << QStringList{"CONST", "   cle = 'A';", "  // mess1 = 'a", ""};
-        QTest::newRow("at a line's start") << head + '\0' + "  // mess1 = 'ab'\r\n"
+        QTest::newRow("at a line's start") << 0 << head + '\0' + "  // mess1 = 'ab'\r\n"
                                            << QStringList{"CONST", "   cle = 'A';", ""};
-        QTest::newRow("in a UTF-8 listing") << QStringLiteral("CONST\r\n  // mess1 = 'été").toUtf8() + '\0' + "'\r\n"
-                                            << QStringList{"CONST", QStringLiteral("  // mess1 = 'été"), ""};
+        QTest::newRow("in a UTF-8 listing")
+            << 1 << QStringLiteral("CONST\r\n  // mess1 = 'été").toUtf8() + '\0' + "'\r\n"
+            << QStringList{"CONST", QStringLiteral("  // mess1 = 'été"), ""};
+        // "é" is E9 in Windows-1252 and 2A ("*") enciphered under "A".
+        QTest::newRow("in a Windows-1252 listing under the UTF-8 choice")
+            << 1 << head + "  // mess1 = '\xe9'\r\n    _mess1 = '*';\r\n" + '\0'
+            << QStringList{"CONST", "   cle = 'A';", QStringLiteral("  // mess1 = 'é'"), "    _mess1 = '*';", ""};
     }
 
     void reloadShowsAListingUpToItsZeroByteThenTheEmptyLine()
     {
+        QFETCH(int, choice);
         QFETCH(QByteArray, listing);
         QFETCH(QStringList, display);
         ShownForm shown;
+        chooseStrings(shown, choice);
         writeBytes("CODE.DTA", listing);
         shown.press("BitBtn3");
         QCOMPARE(displayLines(shown), display);
