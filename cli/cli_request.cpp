@@ -101,8 +101,13 @@ std::optional<CliRequest::Mode> CliParser::chosenMode() const
 
 CliRequest CliParser::parse(const QStringList &arguments)
 {
-    if (!m_parser.parse(arguments))
+    if (!m_parser.parse(arguments)) {
+        // What was taken for an option may be a message that begins with
+        // "-", or the value of an option left without one: it is not repeated.
+        if (!m_parser.unknownOptionNames().isEmpty())
+            refuse(QStringLiteral("option inconnue ; un message qui commence par « - » se donne après « -- »"));
         refuse(m_parser.errorText());
+    }
 
     refuseRepeated();
     CliRequest request;
@@ -128,8 +133,7 @@ CliRequest CliParser::parse(const QStringList &arguments)
     if (m_parser.isSet(m_encoding)) {
         request.strings = ombrelis::programStringsFromName(m_parser.value(m_encoding));
         if (!request.strings) {
-            refuse(QStringLiteral("codage inconnu « %1 » : windows-1252, utf-8 ou unicode")
-                       .arg(m_parser.value(m_encoding)));
+            refuse(QStringLiteral("codage inconnu : --encoding prend windows-1252, utf-8 ou unicode"));
         }
     }
     const QStringList positional = m_parser.positionalArguments();

@@ -29,7 +29,9 @@ QString firstLineOf(const QString &path)
 }
 
 // The key in the environment variable name, which must hold one: a build
-// that forgot to set it must stop rather than encipher under no key.
+// that forgot to set it must stop rather than encipher under no key. A name
+// that names no variable may be the key itself, given instead of its
+// variable's name: only a variable that exists is named.
 QString keyFromVariable(const QString &name)
 {
     if (name.isEmpty()) {
@@ -38,16 +40,16 @@ QString keyFromVariable(const QString &name)
     }
     if (name.contains(u'=')) {
         throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
-                                QStringLiteral("--key-env : « %1 » n'est pas un nom de variable d'environnement")
-                                    .arg(name));
+                                QStringLiteral("--key-env : ce qui suit n'est pas un nom de variable "
+                                               "d'environnement (il contient « = »)"));
     }
     const QByteArray native = name.toLocal8Bit();
     const QByteArray value = qgetenv(native.constData());
     if (value.isEmpty()) {
-        const QString state = qEnvironmentVariableIsSet(native.constData()) ? QStringLiteral("est vide")
-                                                                            : QStringLiteral("n'est pas définie");
-        throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
-                                QStringLiteral("aucune clé : la variable %1 de --key-env %2").arg(name, state));
+        const QString problem = qEnvironmentVariableIsSet(native.constData())
+            ? QStringLiteral("la variable %1 de --key-env est vide").arg(name)
+            : QStringLiteral("la variable que nomme --key-env n'est pas définie");
+        throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput, QStringLiteral("aucune clé : ") + problem);
     }
     return strictText(value, QStringLiteral("La variable %1").arg(name));
 }

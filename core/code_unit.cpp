@@ -1,6 +1,7 @@
 #include "core/code_unit.h"
 
 #include "core/code_file.h"
+#include "core/compiler_unit_names.h"
 #include "core/decoder_text.h"
 #include "core/pascal_identifier.h"
 #include "core/pascal_tokenizer.h"
@@ -156,11 +157,13 @@ QByteArray codeUnit(const ListingInput &input, const QByteArray &unitName)
 QByteArray checkedUnitName(const QString &name, const ListingInput &input)
 {
     if (!isPascalIdentifier(name))
-        refuse(QStringLiteral("« %1 » n'est pas un nom d'unité Pascal (lettres ASCII, chiffres et _)").arg(name));
+        refuse(QStringLiteral("le nom d'unité n'est pas un identificateur Pascal (lettres ASCII, chiffres et _)"));
     if (isReservedWord(name))
         refuse(QStringLiteral("« %1 » est un mot réservé de Pascal").arg(name));
     if (name.size() > MaxWrittenIdentifier)
-        refuse(QStringLiteral("le nom d'unité « %1 » dépasse %2 caractères").arg(name).arg(MaxWrittenIdentifier));
+        refuse(QStringLiteral("le nom d'unité a %1 caractères, plus que les %2 permis")
+                   .arg(name.size())
+                   .arg(MaxWrittenIdentifier));
     QList<QByteArray> constants;
     for (const ListingEntry &entry : input.entries)
         constants << entry.name;
@@ -181,18 +184,25 @@ QString unitNameClash(const QString &name, const QList<QByteArray> &constantName
     }
     if (wordsTaken().contains(name.toLower()))
         return QStringLiteral("l'unité ne peut s'appeler « %1 », nom dont son texte ou tout programme se sert").arg(name);
+    if (isCompilerUnitName(name))
+        return QStringLiteral("l'unité ne peut s'appeler « %1 », nom d'une unité de Free Pascal ou de Lazarus")
+            .arg(name);
     return {};
 }
 
 QString unitFileProblem(const QString &name, const QString &path)
 {
-    const QFileInfo file(path);
-    const QString suffix = file.suffix().toLower();
-    if (file.completeBaseName().compare(name, Qt::CaseInsensitive) == 0
-        && (suffix == QLatin1String("pas") || suffix == QLatin1String("pp"))) {
+    // On a file system that tells capitals from small letters, Free Pascal
+    // tries the name as the program writes it, in small letters, and in
+    // capitals, the extension with it.
+    QStringList found{name + QStringLiteral(".pas"), name + QStringLiteral(".pp"),
+                      name.toLower() + QStringLiteral(".pas"), name.toLower() + QStringLiteral(".pp"),
+                      name.toUpper() + QStringLiteral(".PAS"), name.toUpper() + QStringLiteral(".PP")};
+    found.removeDuplicates();
+    if (found.contains(QFileInfo(path).fileName()))
         return {};
-    }
-    return QStringLiteral("le compilateur cherche l'unité %1 dans %1.pas ou %1.pp, non dans %2").arg(name, path);
+    return QStringLiteral("le compilateur cherche l'unité %1 dans %2 ou %3, non dans %4")
+        .arg(name, found.mid(0, found.size() - 1).join(QStringLiteral(", ")), found.last(), path);
 }
 
 WrittenFile writeUnit(const ListingInput &input, const QString &name, const QString &path)

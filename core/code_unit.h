@@ -62,11 +62,13 @@ QByteArray checkedUnitName(const QString &name, const ListingInput &input);
 // Why a unit declaring these constants (their names without the "_") and
 // the functions of those names cannot be named so, or an empty text: a
 // name it declares itself, or one that would stand in the way of the words
-// its own text uses, or of a unit every program has.
+// its own text uses, of a unit every program has, or of a unit of Free
+// Pascal or Lazarus.
 QString unitNameClash(const QString &name, const QList<QByteArray> &constantNames);
 
 // Why a compiler would not take path for the unit named name, which it
-// looks for in NAME.pas or NAME.pp; an empty text when it would.
+// looks for in Name.pas, name.pas or NAME.PAS (or .pp, .PP); an empty text
+// when it would.
 QString unitFileProblem(const QString &name, const QString &path);
 
 // Writes the unit named name to path, as writeCodeFile() does. Refuses

@@ -130,14 +130,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"key given twice", {"-k", "a", "--key", "b", "m"}, 2, "--key est donnée deux fois"},
         FailureCase{"output given twice", {"-k", "a", "-o", "x", "-o", "y", "m"}, 2, "--output est donnée deux fois"},
         FailureCase{"six messages", {"-k", "a", "1", "2", "3", "4", "5", "6"}, 2, "5 messages au plus"},
-        FailureCase{"unknown option", {"--frobnicate"}, 2, "Option inconnue « frobnicate »."},
+        FailureCase{"unknown option", {"--frobnicate"}, 2,
+                    "option inconnue ; un message qui commence par « - » se donne après « -- »"},
         FailureCase{"message too long", {"-k", "a", QString(255, u'x')}, 2, "Le message 1 dépasse 254 caractères"},
         FailureCase{"character outside windows-1252", {"-k", "a", "", "π"}, 2,
-                    "Le message 2 contient le caractère « π » (U+03C0), absent du jeu Windows-1252"},
+                    "Le message 2 contient le caractère U+03C0, absent du jeu Windows-1252"},
         FailureCase{"utf8 message too long", {"-k", "a", "--encoding", "utf-8", QString(127, u'é') + u'x'}, 2,
                     "Le message 1 dépasse 254 octets en UTF-8"},
         FailureCase{"unknown encoding", {"-k", "a", "--encoding", "latin9", "m"}, 2,
-                    "codage inconnu « latin9 » : windows-1252, utf-8 ou unicode"},
+                    "codage inconnu : --encoding prend windows-1252, utf-8 ou unicode"},
         FailureCase{"key with a control character", {"-k", "a\u0001", "m"}, 2,
                     "La clé contient un caractère de contrôle (U+0001)"},
         FailureCase{"reload with a key", {"--reload", "-k", "a"}, 2, "--reload ne prend ni clé ni message"},
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"reload of a missing file", {"--reload", "-o", "absent.dta"}, 1,
                     "Impossible d'ouvrir le fichier absent.dta"},
         FailureCase{"unit named by no identifier", {"-k", "a", "--unit", "mes-textes", "m"}, 2,
-                    "« mes-textes » n'est pas un nom d'unité Pascal (lettres ASCII, chiffres et _)"},
+                    "le nom d'unité n'est pas un identificateur Pascal (lettres ASCII, chiffres et _)"},
         FailureCase{"unit named by a reserved word", {"-k", "a", "--unit", "Begin", "m"}, 2,
                     "« Begin » est un mot réservé de Pascal"},
         FailureCase{"unit named as what it declares", {"-k", "a", "--unit", "_MESS1", "m"}, 2,
@@ -164,9 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"unit named as a unit every program has", {"-k", "a", "--unit", "System", "m"}, 2,
                     "l'unité ne peut s'appeler « System », nom dont son texte ou tout programme se sert"},
         FailureCase{"unit in a file of another name", {"-k", "a", "--unit", "Foo", "-o", "bar.pas", "m"}, 2,
-                    "le compilateur cherche l'unité Foo dans Foo.pas ou Foo.pp, non dans bar.pas"},
+                    "le compilateur cherche l'unité Foo dans Foo.pas, Foo.pp, foo.pas, foo.pp, FOO.PAS ou FOO.PP, non "
+                    "dans bar.pas"},
         FailureCase{"unit in a file that is no source", {"-k", "a", "--unit", "Foo", "-o", "Foo.txt", "m"}, 2,
-                    "le compilateur cherche l'unité Foo dans Foo.pas ou Foo.pp, non dans Foo.txt"},
+                    "le compilateur cherche l'unité Foo dans Foo.pas, Foo.pp, foo.pas, foo.pp, FOO.PAS ou FOO.PP, non "
+                    "dans Foo.txt"},
         FailureCase{"unit and decoder", {"-k", "a", "--unit", "Secrets", "--decoder", "m"}, 2,
                     "--decoder ne va pas avec --unit : l'unité contient déjà decode"},
         FailureCase{"decoder for a messages file not shown", {"-k", "a", "--messages-file", "m.txt", "--decoder"}, 2,
@@ -350,8 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "La ligne 1 : du texte suit l'apostrophe qui ferme le message ; une apostrophe dans le "
                          "message se double : 'l''été'",
                          {}},
-        MessagesFileCase{"a quoted empty named text", "T = ''\n", {"--named"}, 2, "La ligne 1 : le message T est vide",
-                         {}},
+        MessagesFileCase{"a quoted empty named text", "T = ''\n", {"--named"}, 2,
+                         "La ligne 1 : le texte qui suit le premier « = » est vide", {}},
         MessagesFileCase{"utf8 texts", "Ελλάδα\n😀 ok\n", {"--encoding", "utf-8"}, 0, {},
                          {"  // mess1 = 'Ελλάδα'", "  // mess2 = '😀 ok'"}},
         MessagesFileCase{"16-bit strings", "Ελλάδα\n\n😀 ok\n", {"--encoding", "unicode"}, 0, {},
@@ -371,9 +374,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "ASCII ou _, puis lettres, chiffres et _)",
                          {}},
         MessagesFileCase{"repeated name", "A=x\nB=y\na=z\n", {"--named"}, 2,
-                         "La ligne 3 : le nom « a » est déjà pris ligne 1", {}},
+                         "La ligne 3 : le nom qu'elle donne est déjà pris ligne 1", {}},
         MessagesFileCase{"name too long", QByteArray(64, 'N') + "=x\n", {"--named"}, 2,
-                         "La ligne 1 : le nom « " + QString(64, u'N') + " » dépasse 63 caractères", {}},
+                         "La ligne 1 : le nom a 64 caractères, plus que les 63 permis", {}},
         MessagesFileCase{"listing too large to read back", QByteArray(254, 'a').append('\n').repeated(830), {}, 2,
                          "La liste ferait 1084616 octets, plus que les 1048576 qu'une liste de codes peut avoir", {}},
         // A unit declares a function of each message's name.
@@ -403,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessagesFileCase{"a utf8 line too long", QString(128, u'é').toUtf8(), {"--encoding", "utf-8"}, 2,
                          "La ligne 1 dépasse 254 octets en UTF-8", {}},
         MessagesFileCase{"a character windows-1252 lacks", "ok\nπ\n", {}, 2,
-                         "La ligne 2 contient le caractère « π » (U+03C0), absent du jeu Windows-1252", {}},
+                         "La ligne 2 contient le caractère U+03C0, absent du jeu Windows-1252", {}},
         MessagesFileCase{"a control character", "a\x01" "b\n", {}, 2, "La ligne 1 contient un caractère de contrôle (U+0001)", {}},
         MessagesFileCase{"not utf8", "ok\n\xe9t\xe9\n", {}, 2, "La ligne 2 n'est pas du texte UTF-8", {}}),
     NameFromWhat());
@@ -674,7 +677,8 @@ TEST(CliBuild, AUnitOrAMessagesFilePrintsASummaryAndNoText)
                                .arg(file, name));
     }
     EXPECT_EQ(readBytes("fenetre.pas"), "unit fenetre;\n");
-    EXPECT_EQ(runCli(fromFile + QStringList{"--unit", "secrets", "-o", "Secrets.pas"}).status, 0);
+    writeBytes("secrets.pas", unit);
+    EXPECT_EQ(runCli(fromFile + QStringList{"--unit", "secrets", "-o", "secrets.pas"}).status, 0);
 
     run = runCli(fromFile + QStringList{"--unit", "Secrets", "--show"});
     EXPECT_EQ(run.out.toUtf8(), QByteArray(unit).replace("\r\n", "\n"));
@@ -748,8 +752,9 @@ TEST(CliBuild, EveryReaderReadsAUnitInTheFormOfItsDecode)
     ASSERT_TRUE(QFile::rename("Secrets.pas", "Messages.pas"));
     CliRun misnamed = runCli({"--verify", "Messages.pas"});
     EXPECT_EQ(misnamed.status, 3);
-    EXPECT_TRUE(misnamed.out.startsWith("Fichier : le compilateur cherche l'unité Secrets dans Secrets.pas ou "
-                                        "Secrets.pp, non dans Messages.pas\n"))
+    EXPECT_TRUE(misnamed.out.startsWith("Fichier : le compilateur cherche l'unité Secrets dans Secrets.pas, "
+                                        "Secrets.pp, secrets.pas, secrets.pp, SECRETS.PAS ou SECRETS.PP, non dans "
+                                        "Messages.pas\n"))
         << misnamed.out.toStdString();
     // Byte arrays checked as strings.
     misnamed = runCli({"--verify", "Messages.pas", "--encoding", "windows-1252"});

@@ -110,7 +110,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");
         QTest::newRow("outside windows-1252")
-            << "Edit2" << "π" << "Le message 2 contient le caractère « π » (U+03C0), absent du jeu Windows-1252.";
+            << "Edit2" << "π" << "Le message 2 contient le caractère U+03C0, absent du jeu Windows-1252.";
         QTest::newRow("too long") << "Edit4" << QString(255, u'x') << "Le message 4 dépasse 254 caractères.";
     }
 
