@@ -160,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailingReads{"the first", "error=EIO:when=1", "Erreur E/S 5"},
                     FailingReads{"from the second on", "error=EIO:when=2+", "Erreur E/S 5"},
                     FailingReads{"the third alone", "error=EIO:when=3", "Erreur E/S 5"},
-                    FailingReads{"the third ending the file early", "retval=0:when=3",
+                    // The first read is the program's header, then come its blocks.
+                    FailingReads{"the fourth ending the file early", "retval=0:when=4",
                                  "elle s'est arrêtée à l'octet 196608 d'un fichier de 409600 octets"}),
     NameFromWhat());
 
