@@ -403,7 +403,7 @@ QStringList plainTextReport(const QList<PlainTextFinding> &findings, const QStri
     for (const PlainTextFinding &finding : findings) {
         const QString head = finding.searched.label + QStringLiteral(" : ");
         if (!finding.searched.notText.isEmpty()) {
-            lines << head + QStringLiteral("sa constante ne se déchiffre pas en un texte de sa forme (%1) : la clé "
+            lines << head + QStringLiteral("sa constante ne se déchiffre pas en un texte de sa forme : %1 ; la clé "
                                            "de la liste a-t-elle changé ?")
                                 .arg(finding.searched.notText);
         }

@@ -89,7 +89,7 @@ done
 check 2 auteur.dta --encoding unicode
 check 3 auteur.dta --encoding utf-8
 in_resources "^Message 1 : TROUVÉ en clair \(UTF-16LE\) à l'octet [0-9]+, dans fpc.resources"
-grep -q "^Message 1 : sa constante ne se déchiffre pas en un texte de sa forme (ce n'est pas de l'UTF-8 valide)" \
+grep -q "^Message 1 : sa constante ne se déchiffre pas en un texte de sa forme : ce n'est pas de l'UTF-8 valide" \
     <<<"$output" || fail "the wrong form is not reported: $output"
 check 3 produit.dta --encoding windows-1252
 in_resources "^Message 1 : TROUVÉ en clair \(UTF-16LE\) à l'octet [0-9]+, dans fpc.resources"
