@@ -2,14 +2,17 @@
 
 #include "core/cipher.h"
 #include "core/occurrence_search.h"
+#include "core/pattern_search.h"
 #include "files/byte_order_mark.h"
 #include "files/failure.h"
+#include "files/io_error.h"
 #include "files/line_split.h"
 
 #include <QIODevice>
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace ombrelis {
 
@@ -139,19 +142,53 @@ Patterns patternsOf(QList<PlainTextFinding> &findings)
     return patterns;
 }
 
-// A search that ends before the file's size (a file cut meanwhile, a file
-// system whose reads stop short) would call absent what it never saw.
-QList<Occurrences> searchedToTheEnd(QIODevice &program, const QList<QByteArray> &patterns, const PlaceOf &placeOf)
+void refuseShortRead(const QIODevice &program, qint64 size)
 {
-    const qint64 size = program.isSequential() ? -1 : program.size();
-    const QList<Occurrences> found = OccurrenceSearch(patterns).every(program, ShownPlaces, placeOf);
     if (program.pos() < size) {
         throw Failure(Failure::Kind::InputOutput,
                       QStringLiteral("elle s'est arrêtée à l'octet %1 d'un fichier de %2 octets")
                           .arg(program.pos())
                           .arg(size));
     }
-    return found;
+}
+
+// Every occurrence of the patterns. The search that skips most bytes finds
+// where each first occurs, in one pass that stops once all are found;
+// only the patterns found are then counted, from the first of them on, so
+// that a program without any is read once, at the skipping search's pace.
+// A search that ends before the file's size (a file cut meanwhile, a file
+// system whose reads stop short) would call absent what it never saw.
+QList<Occurrences> searchedToTheEnd(QIODevice &program, const QList<QByteArray> &patterns, const PlaceOf &placeOf)
+{
+    const qint64 size = program.isSequential() ? -1 : program.size();
+    const QList<qint64> first = makePatternSearch(patterns)->firstOffsets(program);
+    QList<Occurrences> every(patterns.size());
+    QList<QByteArray> found;
+    QList<qsizetype> foundIds;
+    qint64 from = size;
+    for (qsizetype p = 0; p < patterns.size(); ++p) {
+        if (first[p] < 0)
+            continue;
+        found << patterns[p];
+        foundIds << p;
+        from = std::min(from, first[p]);
+    }
+    if (found.isEmpty()) {
+        refuseShortRead(program, size);
+        return every;
+    }
+    if (!program.seek(from))
+        throwIoError(EIO);
+    const QList<Occurrences> counted
+        = OccurrenceSearch(found).every(program, ShownPlaces, [&](qint64 offset) { return placeOf(from + offset); });
+    refuseShortRead(program, size);
+    for (qsizetype i = 0; i < foundIds.size(); ++i) {
+        Occurrences &occurrences = every[foundIds[i]];
+        occurrences = counted[i];
+        for (qint64 &offset : occurrences.first)
+            offset += from;
+    }
+    return every;
 }
 
 // Gives a finding the places of its weightiest patterns found: the whole

@@ -4,6 +4,7 @@
 // Through a device that fails as a bad sector does, and in ombrelis-cli
 // --check-binary with the system's reads of the program made to fail
 // (strace's fault injection).
+#include "core/occurrence_search.h"
 #include "core/pattern_search.h"
 #include "files/failure.h"
 #include "support/process_run.h"
@@ -103,6 +104,22 @@ INSTANTIATE_TEST_SUITE_P(PatternSearch, EachSearch,
                          testing::Values(Search{"skipping", ombrelis::makePatternSearch},
                                          Search{"automaton", ombrelis::makeAutomatonSearch}),
                          NameFromWhat());
+
+// The count of every occurrence reads to the end: a failure anywhere is
+// met, even after every pattern is found.
+TEST(OccurrenceSearch, AReadThatFailsIsAnInputOutputFailure)
+{
+    constexpr qint64 BlockSize = 4096;
+    for (const qint64 failAt : {qint64(0), BlockSize, 5 * BlockSize + 7, qint64(paddedBytes.size()) - 1}) {
+        FailingDevice device(paddedBytes, failAt, EIO);
+        try {
+            ombrelis::OccurrenceSearch({"ab", "zz"}).every(device, 1, {}, BlockSize);
+            ADD_FAILURE() << "no failure at " << failAt;
+        } catch (const ombrelis::Failure &failure) {
+            EXPECT_EQ(failure.kind(), ombrelis::Failure::Kind::InputOutput) << "at " << failAt;
+        }
+    }
+}
 
 void requireStrace()
 {
