@@ -4,6 +4,7 @@
 #include "core/program_sections.h"
 #include "support/process_run.h"
 #include "support/program_images.h"
+#include "support/temporary_work_dir.h"
 #include "support/test_names.h"
 
 #include <QBuffer>
@@ -240,6 +241,52 @@ TEST(ProgramSections, ReadsARealProgramAsReadelfDoes)
         read.insert(section.name, section.offset);
     EXPECT_EQ(read, expected);
     EXPECT_EQ(layout.sectionAt(expected.value(".text") + 1)->kind, Kind::Code);
+}
+
+// A real PE program built by MinGW with a Version Info resource: the same
+// sections at the same offsets as objdump reads, long names included, and
+// the Version Info found in .rsrc.
+TEST(ProgramSections, ReadsARealPeProgramAsObjdumpDoes)
+{
+    const QString gcc = QStandardPaths::findExecutable(QStringLiteral("x86_64-w64-mingw32-gcc"));
+    const QString windres = QStandardPaths::findExecutable(QStringLiteral("x86_64-w64-mingw32-windres"));
+    const QString objdump = QStandardPaths::findExecutable(QStringLiteral("x86_64-w64-mingw32-objdump"));
+    if (gcc.isEmpty() || windres.isEmpty() || objdump.isEmpty())
+        GTEST_SKIP() << "MinGW-w64 is not installed (tools/install-packages.sh test installs it)";
+    TemporaryWorkDir dir;
+    writeBytes("version.rc", "#pragma code_page(65001)\n1 VERSIONINFO\nFILEVERSION 1,0,0,0\nBEGIN\n"
+                             "BLOCK \"StringFileInfo\"\nBEGIN\nBLOCK \"040904E4\"\nBEGIN\n"
+                             "VALUE \"CompanyName\", \"Pozs\xc3\xa1r Zsolt\\0\"\nEND\nEND\nEND\n");
+    writeBytes("main.c", "int main(void) { return 0; }\n");
+    ProcessRun run = runProcess(windres, {"version.rc", "-O", "coff", "-o", "version.o"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    run = runProcess(gcc, {"-g", "-o", "prog.exe", "main.c", "version.o"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    run = runProcess(objdump, {"-h", "prog.exe"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    // "  9 .rsrc  00000170  vma  lma  00003a00  2**2", then its flags.
+    const QRegularExpression section(
+        QStringLiteral(R"(^\s*\d+\s+(\S+)\s+([0-9a-f]+)\s+[0-9a-f]+\s+[0-9a-f]+\s+([0-9a-f]+)\s+\S+\n\s+(.*)$)"),
+        QRegularExpression::MultilineOption);
+    QMap<QByteArray, qint64> expected;
+    for (auto match = section.globalMatch(run.out); match.hasNext();) {
+        const auto m = match.next();
+        if (m.captured(4).contains(QStringLiteral("CONTENTS")))
+            expected.insert(m.captured(1).toLatin1(), m.captured(3).toLongLong(nullptr, 16));
+    }
+    ASSERT_TRUE(expected.contains(".rsrc") && expected.contains(".debug_info")) << run.out.toStdString();
+    QFile program(QStringLiteral("prog.exe"));
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    const ProgramLayout layout = ProgramLayout::read(program);
+    EXPECT_EQ(layout.format(), ProgramLayout::Format::Pe);
+    QMap<QByteArray, qint64> read;
+    for (const ProgramSection &s : layout.sections())
+        read.insert(s.name, s.offset);
+    EXPECT_EQ(read, expected);
+    const qint64 author = readBytes(QStringLiteral("prog.exe")).indexOf(images::utf16(QStringLiteral("Pozsár")));
+    EXPECT_EQ(layout.placeName(layout.placeAt(author)), QStringLiteral(".rsrc (ressources, Version Info)"));
+    EXPECT_EQ(layout.sectionAt(expected.value(".text"))->kind, Kind::Code);
+    EXPECT_EQ(layout.sectionAt(expected.value(".debug_info"))->kind, Kind::Unloaded);
 }
 
 } // namespace
