@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # --check-binary on a real program built by lazbuild: the project's Version
 # Info lands in plain, as UTF-16LE, in the resources Free Pascal links into
-# the program; two units' texts are enciphered; a literal stays in plain in
-# the data. One run searches both units and a file of texts no listing
+# the program, and so does a caption typed in a form; two units' texts are
+# enciphered; a literal stays in plain in the data. One run searches both units and a file of texts no listing
 # holds, says where each text lies and what to do, and never prints one. A
 # form given wrongly by --encoding is refused, or still finds the text.
 # Usage: check_binary_version_info.sh OMBRELIS_CLI FIXTURE_DIR
@@ -20,7 +20,7 @@ export HOME="$work/home"
 mkdir -p "$HOME"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cp "$fixture/versions.lpi" "$fixture/versions.lpr" "$work"
+cp "$fixture"/versions.lp? "$fixture"/fenetre.* "$work"
 cd "$work"
 printf 'TITRE=Titre à cacher\n' >titres.txt
 printf 'AUTEUR=Pozsár Zsolt\n' >auteurs.txt
@@ -43,7 +43,7 @@ check() {
     local status=0
     output=$("$cli" --check-binary versions "$@" 2>&1 <"${stdin:-/dev/null}") || status=$?
     [ "$status" -eq "$expected" ] || fail "--check-binary $* exited $status, not $expected: $output"
-    for text in "Titre à cacher" "Pozsár" "Produit à cacher" "Ligne laissée" "Jamais écrit"; do
+    for text in "Titre à cacher" "Pozsár" "Produit à cacher" "Ligne laissée" "Jamais écrit" "Légende"; do
         if grep -qF "$text" <<<"$output"; then fail "--check-binary $* prints a text: $output"; fi
     done
 }
@@ -65,12 +65,15 @@ grep -q "^Auteurs.pas : Message AUTEUR : les informations de version (Version In
 grep -qx "1 message(s) en clair sur 2 dans versions." <<<"$output" || fail "wrong summary: $output"
 
 # Texts in no listing, from a file and from standard input.
-printf 'Produit à cacher\r\n\r\nLigne laissée en clair\r\nJamais écrit\r\n' >textes.txt
+printf 'Produit à cacher\r\n\r\nLigne laissée en clair\r\nJamais écrit\r\nLégende laissée dans la fiche\r\n' >textes.txt
 check 3 Titres.pas --texts textes.txt
 in_resources "^Texte de la ligne 1 de textes.txt : TROUVÉ en clair \(UTF-16LE\) à l'octet [0-9]+, dans fpc.resources \(ressources, Version Info\)$"
 grep -qE "^Texte de la ligne 3 de textes.txt : TROUVÉ en clair \(UTF-8\) à l'octet [0-9]+, dans \.[a-z.]+ \(données\)" \
     <<<"$output" || fail "the literal is not found in the data: $output"
 grep -qx "Texte de la ligne 4 de textes.txt : absent" <<<"$output" || fail "line 4 is not absent: $output"
+in_resources "^Texte de la ligne 5 de textes.txt : TROUVÉ en clair \(UTF-8\) à l'octet [0-9]+, dans fpc.resources \(ressources, fiche\)$"
+grep -q "^Texte de la ligne 5 de textes.txt : une fiche le garde en clair .*laissez la propriété vide dans le concepteur" \
+    <<<"$output" || fail "no advice for the form: $output"
 stdin=textes.txt check 3 --texts -
 grep -q "^Texte de la ligne 1 de l'entrée standard : TROUVÉ" <<<"$output" || fail "standard input is not searched: $output"
 

@@ -3,7 +3,7 @@ program versions;
 {$mode objfpc}{$H+}
 
 uses
-  Titres, Auteurs;
+  Interfaces, Forms, fenetre, Titres, Auteurs;
 
 {$R *.res}
 
@@ -11,4 +11,6 @@ begin
   WriteLn(Titres.decode(Titres.cle, Titres._TITRE));
   WriteLn(Auteurs.decode(Auteurs.cle, Auteurs._AUTEUR));
   WriteLn('Ligne laissée en clair');
+  Application.Initialize;
+  Application.CreateForm(TFiche, Fiche);
 end.
