@@ -264,8 +264,14 @@ QString everyPlace(const PlainTextFinding &finding)
     if (finding.count < 2)
         return {};
     QStringList places;
-    for (auto place = finding.perPlace.cbegin(); place != finding.perPlace.cend(); ++place)
+    for (auto place = finding.perPlace.cbegin(); place != finding.perPlace.cend(); ++place) {
+        // A program of countless sections must not make a line without end.
+        if (places.size() == ShownPlaces) {
+            places << QStringLiteral("et dans %1 autre(s) section(s)").arg(finding.perPlace.size() - ShownPlaces);
+            break;
+        }
         places << QStringLiteral("%1 fois dans %2").arg(place.value()).arg(place.key());
+    }
     QStringList offsets;
     for (const auto &[offset, form] : finding.firstPlaces)
         offsets << QStringLiteral("%1 (%2)").arg(offset).arg(form);

@@ -28,7 +28,8 @@ QList<SearchForm> searchForms(const QByteArray &bytes, const QList<TextEncoding>
 
 // Shorter messages occur by chance in any program: searching them proves nothing.
 constexpr qsizetype MinSearchedBytes = 4;
-// The offsets a report gives of a text found in many places.
+// The offsets, and the sections, a report gives of a text found in many
+// places.
 constexpr qsizetype ShownPlaces = 5;
 
 // Why bytes are no text in an encoding (invalid UTF-8, a control

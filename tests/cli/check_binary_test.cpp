@@ -126,6 +126,26 @@ TEST(CheckBinary, NamesTheSectionAndTheResourceOfEveryPlace)
         << run.out.toStdString();
 }
 
+// However many sections hold a text, its line names five of them.
+TEST(CheckBinary, NamesAtMostFiveSectionsOfAText)
+{
+    TemporaryWorkDir dir;
+    writeBytes("textes.txt", Product.toUtf8() + '\n');
+    QList<images::Section> sections;
+    for (int i = 0; i < 7; ++i)
+        sections.append({".data" + QByteArray::number(i), images::ElfAlloc, Product.toUtf8()});
+    const QByteArray image = images::elf(sections);
+    writeBytes("prog", image);
+    const ProcessRun run = runCli({"--check-binary", "prog", "--texts", "textes.txt"});
+    EXPECT_EQ(run.status, 3) << run.err.toStdString();
+    const QString line = run.out.section(u'\n', 0, 0);
+    EXPECT_TRUE(line.contains(QStringLiteral(" ; 7 fois en tout : 1 fois dans .data0 (données), 1 fois dans .data1 "
+                                             "(données), 1 fois dans .data2 (données), 1 fois dans .data3 (données), "
+                                             "1 fois dans .data4 (données), et dans 2 autre(s) section(s) ; les 5 "
+                                             "premiers aux octets ")))
+        << line.toStdString();
+}
+
 TEST(CheckBinary, SearchesTextsOfAFileNamingThemByTheirLine)
 {
     TemporaryWorkDir dir;
