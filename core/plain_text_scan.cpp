@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 namespace ombrelis {
 
@@ -94,8 +95,9 @@ struct Patterns
     // The same bytes in two readings: one place, not two.
     bool has(const Pattern &owner, const QByteArray &form) const
     {
-        for (qsizetype p = 0; p < bytes.size(); ++p) {
-            if (owners[p].finding == owner.finding && owners[p].found == owner.found && bytes[p] == form)
+        // A finding's patterns are added together, after those of the others.
+        for (qsizetype p = bytes.size() - 1; p >= 0 && owners[p].finding == owner.finding; --p) {
+            if (owners[p].found == owner.found && bytes[p] == form)
                 return true;
         }
         return false;
@@ -152,42 +154,52 @@ void refuseShortRead(const QIODevice &program, qint64 size)
     }
 }
 
-// Every occurrence of the patterns. The search that skips most bytes finds
-// where each first occurs, in one pass that stops once all are found;
-// only the patterns found are then counted, from the first of them on, so
-// that a program without any is read once, at the skipping search's pace.
-// A search that ends before the file's size (a file cut meanwhile, a file
-// system whose reads stop short) would call absent what it never saw.
-QList<Occurrences> searchedToTheEnd(QIODevice &program, const QList<QByteArray> &patterns, const PlaceOf &placeOf)
+// Counts every occurrence of the patterns whose first offset is known,
+// reading from the first of them to the end.
+QList<Occurrences> countedFromFirst(QIODevice &program, const QList<QByteArray> &patterns,
+                                    const QList<qint64> &first, const PlaceOf &placeOf)
 {
-    const qint64 size = program.isSequential() ? -1 : program.size();
-    const QList<qint64> first = makePatternSearch(patterns)->firstOffsets(program);
     QList<Occurrences> every(patterns.size());
     QList<QByteArray> found;
     QList<qsizetype> foundIds;
-    qint64 from = size;
+    qint64 from = std::numeric_limits<qint64>::max();
     for (qsizetype p = 0; p < patterns.size(); ++p) {
-        if (first[p] < 0)
-            continue;
-        found << patterns[p];
-        foundIds << p;
-        from = std::min(from, first[p]);
+        if (first[p] >= 0) {
+            found << patterns[p];
+            foundIds << p;
+            from = std::min(from, first[p]);
+        }
     }
-    if (found.isEmpty()) {
-        refuseShortRead(program, size);
+    if (found.isEmpty())
         return every;
-    }
     if (!program.seek(from))
         throwIoError(EIO);
     const QList<Occurrences> counted
         = OccurrenceSearch(found).every(program, ShownPlaces, [&](qint64 offset) { return placeOf(from + offset); });
-    refuseShortRead(program, size);
     for (qsizetype i = 0; i < foundIds.size(); ++i) {
         Occurrences &occurrences = every[foundIds[i]];
         occurrences = counted[i];
         for (qint64 &offset : occurrences.first)
             offset += from;
     }
+    return every;
+}
+
+// Every occurrence of the patterns. The search that skips most bytes finds
+// where each first occurs, in one pass that stops once all are found; only
+// the patterns found are then counted, so that a program without any is
+// read once, at the skipping search's pace. A search that ends before the
+// file's size (a file cut meanwhile, a file system whose reads stop short)
+// would call absent what it never saw.
+QList<Occurrences> searchedToTheEnd(QIODevice &program, const QList<QByteArray> &patterns, const PlaceOf &placeOf)
+{
+    const qint64 size = program.isSequential() ? -1 : program.size();
+    const QList<qint64> first = makePatternSearch(patterns)->firstOffsets(program);
+    // Only a search that missed a pattern reads to the end.
+    if (first.contains(-1))
+        refuseShortRead(program, size);
+    const QList<Occurrences> every = countedFromFirst(program, patterns, first, placeOf);
+    refuseShortRead(program, size);
     return every;
 }
 
