@@ -321,8 +321,8 @@ ProgramLayout ProgramLayout::read(QIODevice &device)
     if (!device.isSequential()) {
         const QByteArray header = file.read(0, 64).value_or(QByteArray());
         if (header.startsWith("\x7f" "ELF") && (header[4] == 1 || header[4] == 2) && (header[5] == 1 || header[5] == 2)) {
-            layout.m_format = Format::Elf;
             layout.m_sections = elfSections(file, header);
+            layout.m_format = layout.m_sections.isEmpty() ? Format::Bytes : Format::Elf;
         } else if (header.startsWith("MZ")) {
             layout.m_sections = peSections(file, header);
             layout.m_format = layout.m_sections.isEmpty() ? Format::Bytes : Format::Pe;

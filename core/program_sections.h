@@ -31,7 +31,9 @@ enum class ResourceKind { VersionInfo, Form, Other };
 
 // The sections of an ELF or PE program, and where its resources hold Version
 // Info and forms. A file of another format, or whose headers are cut short
-// or point outside it, has no section (or those that could be read whole).
+// or point outside it, has no section (or those that could be read whole)
+// and is read as plain bytes: a program stripped of its section headers
+// too.
 class ProgramLayout
 {
 public:

@@ -212,6 +212,8 @@ TEST(ProgramSections, CountsAndOffsetsBeyondTheFileAreNotBelieved)
     QByteArray far = image;
     far.replace(0x28, 8, QByteArray("\xf8\xff\xff\xff\xff\xff\xff\xff", 8)); // the table at 2^64 - 8
     EXPECT_TRUE(layoutOf(far).sections().isEmpty());
+    EXPECT_EQ(layoutOf(far).format(), ProgramLayout::Format::Bytes);
+    EXPECT_EQ(placeOf(layoutOf(far), 10), QString());
 }
 
 // This test's own program, as readelf reads it: the same sections at the
