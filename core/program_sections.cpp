@@ -19,7 +19,7 @@ constexpr quint64 MaxSections = 65536;
 constexpr qint64 MaxNameTable = 16 * 1024 * 1024;
 // Resources are searched for Version Info and forms up to this size; a
 // larger section is still named, its resources left unclassed.
-constexpr qint64 MaxResourceSection = 64 * 1024 * 1024;
+constexpr qint64 MaxResourceSection = 16 * 1024 * 1024;
 
 // Reads whole ranges of a file, refusing any that does not lie within it.
 class FileBytes
@@ -127,7 +127,7 @@ std::optional<ProgramSection> inFile(const FileBytes &file, ProgramSection secti
 
 struct ElfShape
 {
-    qsizetype entry;  // the size of a section header as read
+    qsizetype entry; // the size of a section header
     quint64 tableOffset;
     quint64 count;
     quint64 namesIndex;
@@ -153,8 +153,10 @@ QList<ProgramSection> elfSections(const FileBytes &file, const QByteArray &heade
     const Fields fields(header, header[5] == 2);
     ElfShape shape{wide ? 64 : 40, fields.at(wide ? 0x28 : 0x20, wide ? 8 : 4),
                    fields.at(wide ? 0x3c : 0x30, 2), fields.at(wide ? 0x3e : 0x32, 2)};
+    // Headers of another size than the format's are not believed: the
+    // table then stays within a few MiB, however many sections it declares.
     const quint64 entrySize = fields.at(wide ? 0x3a : 0x2e, 2);
-    if (entrySize < quint64(shape.entry) || shape.tableOffset == 0)
+    if (entrySize != quint64(shape.entry) || shape.tableOffset == 0)
         return {};
     // Past 0xff00 sections, the first header holds their count and the
     // index of the names' table.
@@ -220,11 +222,11 @@ QByteArray peName(QByteArray name, const QByteArray &strings)
     return number && !strings.isEmpty() ? nameIn(strings, offset) : printable(name);
 }
 
-QByteArray peStrings(const FileBytes &file, const Fields &coff, quint64 coffOffset)
+QByteArray peStrings(const FileBytes &file, const Fields &coff)
 {
     const quint64 symbols = coff.at(8, 4);
     const quint64 stringsOffset = symbols + coff.at(12, 4) * 18;
-    if (symbols == 0 || coffOffset == 0 || !file.holds(stringsOffset, 4))
+    if (symbols == 0 || !file.holds(stringsOffset, 4))
         return {};
     const auto length = file.read(stringsOffset, 4);
     const quint64 size = length ? Fields(*length, false).at(0, 4) : 0;
@@ -246,7 +248,7 @@ QList<ProgramSection> peSections(const FileBytes &file, const QByteArray &dosHea
     const auto table = file.read(tableOffset, count * PeSectionHeader);
     if (!table)
         return {};
-    const QByteArray strings = peStrings(file, coff, peOffset);
+    const QByteArray strings = peStrings(file, coff);
     const Fields entries(*table, false);
     QList<ProgramSection> sections;
     for (quint64 index = 0; index < count; ++index) {

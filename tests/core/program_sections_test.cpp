@@ -214,6 +214,9 @@ TEST(ProgramSections, CountsAndOffsetsBeyondTheFileAreNotBelieved)
     EXPECT_TRUE(layoutOf(far).sections().isEmpty());
     EXPECT_EQ(layoutOf(far).format(), ProgramLayout::Format::Bytes);
     EXPECT_EQ(placeOf(layoutOf(far), 10), QString());
+    QByteArray wide = image;
+    wide.replace(0x3a, 2, QByteArray("\x00\x10", 2)); // headers of 4096 bytes each
+    EXPECT_TRUE(layoutOf(wide).sections().isEmpty());
 }
 
 // This test's own program, as readelf reads it: the same sections at the
