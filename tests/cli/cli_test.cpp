@@ -603,12 +603,12 @@ TEST(CliCheckBinary, SearchesWhatTheConstantsHoldWhateverTheComments)
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.out.startsWith("Message 1 : TROUVÉ en clair (Windows-1252) à l'octet 2\n")) << run.out.toStdString();
 
-    // The listing as an argument or through --output, not both.
+    // The listing as an argument or through --output, the same one not twice.
     EXPECT_EQ(runCli({"--check-binary", "prog.bin", "-o", "bare.inc", "--encoding", "utf-8"}).out,
               runCli({"--check-binary", "prog.bin", "bare.inc", "--encoding", "utf-8"}).out);
-    run = runCli({"--check-binary", "prog.bin", "-o", "bare.inc", "full.inc"});
+    run = runCli({"--check-binary", "prog.bin", "-o", "bare.inc", "bare.inc"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "ombrelis-cli: --check-binary prend un seul programme et une seule liste\n");
+    EXPECT_EQ(run.err, "ombrelis-cli: --check-binary : le fichier bare.inc est donné deux fois\n");
 }
 
 // A caption typed in a form designer often lacks the blanks the message
