@@ -148,10 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "--key-file - et --messages-file - ne peuvent lire tous deux l'entrée standard"},
         FailureCase{"named without a messages file", {"-k", "a", "--named"}, 2, "--named ne va qu'avec --messages-file"},
         FailureCase{"missing key file", {"--key-file", "absent.txt", "m"}, 1,
-                    "Impossible de lire le fichier de clé « absent.txt »"},
-        FailureCase{"output directory missing", {"-k", "a", "-o", "absent/CODE.DTA", "m"}, 1, "Fichier introuvable"},
+                    "Impossible de lire le fichier de clé « absent.txt » : le fichier n'existe pas"},
+        FailureCase{"output directory missing", {"-k", "a", "-o", "/absent-ombrelis/CODE.DTA", "m"}, 1,
+                    "Impossible d'enregistrer le fichier /absent-ombrelis/CODE.DTA : le dossier /absent-ombrelis "
+                    "n'existe pas"},
         FailureCase{"reload of a missing file", {"--reload", "-o", "absent.dta"}, 1,
-                    "Impossible d'ouvrir le fichier absent.dta"},
+                    "Impossible d'ouvrir le fichier absent.dta : le fichier n'existe pas"},
         FailureCase{"unit named by no identifier", {"-k", "a", "--unit", "mes-textes", "m"}, 2,
                     "le nom d'unité n'est pas un identificateur Pascal (lettres ASCII, chiffres et _)"},
         FailureCase{"unit named by a reserved word", {"-k", "a", "--unit", "Begin", "m"}, 2,
@@ -229,7 +231,7 @@ TEST(CliVerify, RefusesWhatIsNoListingAndReportsWhatCannotBeRead)
     EXPECT_EQ(run.err, "ombrelis-cli: prog.pas, ligne 3 : ligne inattendue dans une liste de codes\n");
     run = runCli({"--verify", "absent.pas"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "ombrelis-cli: Impossible d'ouvrir le fichier absent.pas\n");
+    EXPECT_EQ(run.err, "ombrelis-cli: Impossible d'ouvrir le fichier absent.pas : le fichier n'existe pas\n");
 }
 
 TEST(CliEncoding, Utf8ListingsAreWrittenReloadedAndVerifiedInUtf8)
@@ -539,7 +541,7 @@ TEST(CliCheckBinary, ExitStatusTellsWhetherAnyMessageIsInPlain)
 
     run = runCli({"--check-binary", "absent.bin", "-o", "secrets.inc"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "ombrelis-cli: Impossible d'ouvrir le fichier absent.bin\n");
+    EXPECT_EQ(run.err, "ombrelis-cli: Impossible d'ouvrir le fichier absent.bin : le fichier n'existe pas\n");
     writeBytes("prog.pas", "program x;\n");
     run = runCli({"--check-binary", "clean.bin", "-o", "prog.pas"});
     EXPECT_EQ(run.status, 2);

@@ -85,7 +85,7 @@ TEST_P(EachSearch, AReadThatFailsIsAnInputOutputFailure)
                 ADD_FAILURE() << "no failure at " << failAt << ", offsets " << testing::PrintToString(offsets);
             } catch (const ombrelis::Failure &failure) {
                 EXPECT_EQ(failure.kind(), ombrelis::Failure::Kind::InputOutput) << "at " << failAt;
-                EXPECT_EQ(failure.message(), "Erreur E/S 5") << "at " << failAt;
+                EXPECT_EQ(failure.message(), "erreur d'entrée-sortie du support") << "at " << failAt;
             }
         }
     }
@@ -174,9 +174,9 @@ TEST_P(CheckBinaryReads, FailingSayNothingAbsentAndExitOne)
 
 INSTANTIATE_TEST_SUITE_P(
     CheckBinary, CheckBinaryReads,
-    testing::Values(FailingReads{"the first", "error=EIO:when=1", "Erreur E/S 5"},
-                    FailingReads{"from the second on", "error=EIO:when=2+", "Erreur E/S 5"},
-                    FailingReads{"the third alone", "error=EIO:when=3", "Erreur E/S 5"},
+    testing::Values(FailingReads{"the first", "error=EIO:when=1", "erreur d'entrée-sortie du support"},
+                    FailingReads{"from the second on", "error=EIO:when=2+", "erreur d'entrée-sortie du support"},
+                    FailingReads{"the third alone", "error=EIO:when=3", "erreur d'entrée-sortie du support"},
                     // The first read is the program's header, then come its blocks.
                     FailingReads{"the fourth ending the file early", "retval=0:when=4",
                                  "elle s'est arrêtée à l'octet 196608 d'un fichier de 409600 octets"}),
