@@ -90,7 +90,7 @@ check_caption "ombrelis-cli --encoding windows-1252, pasted into a UTF-8 source"
 title_in_c_locale() { # directory
     sed -i 's/^  Interfaces, Forms, fenetre;$/  Interfaces, Forms, DefaultTranslator, fenetre;/' "$1/bonjour.lpr"
     sed -i -e 's/^  FenetrePrincipale: TFenetre;$/&\n  TitreLu: RawByteString;/' \
-           -e "s/^  Label1.Caption := Accueil;\$/&\n  TitreLu := Caption;\n  with TFileStream.Create(ParamStr(0) + '.titre', fmCreate) do\n    try WriteBuffer(TitreLu[1], Length(TitreLu)) finally Free end;/" \
+           -e "s/^  Label1.Caption := [A-Za-z]*;\$/&\n  TitreLu := Caption;\n  with TFileStream.Create(ParamStr(0) + '.titre', fmCreate) do\n    try WriteBuffer(TitreLu[1], Length(TitreLu)) finally Free end;/" \
            "$1/fenetre.pas"
     grep -q DefaultTranslator "$1/bonjour.lpr" && grep -q "TitreLu := Caption" "$1/fenetre.pas" \
         || fail "the example's sources are not the ones expected"
@@ -106,7 +106,7 @@ title=$(sed -n 's/^TITRE = //p' "$example/messages.txt")
 cp -r "$example" "$work/from_unit"
 cp -r "$example" "$work/literal"
 rm -rf "$work"/{from_unit,literal}/{lib,Secrets.pas,bonjour}
-sed -i "s/^  Caption := TitreDeLaFenetre;\$/  Caption := '$title';/" "$work/literal/fenetre.pas"
+sed -i "s/^  Caption := [A-Za-z]*;\$/  Caption := '$title';/" "$work/literal/fenetre.pas"
 grep -qF "'$title'" "$work/literal/fenetre.pas" || fail "fenetre.pas does not set the title where expected"
 title_in_c_locale "$work/literal"
 literal_title=$(hex <"$work/literal/bonjour.titre")
