@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "UTF8ToString", notItsDecode + "« UTF8ToString » là où il écrit « String »"},
         RefusedUnit{"directive dropped from the decode", ProgramStrings::Windows1252,
-                    [](QByteArray unit) { return unit.replace("  {$ENDIF}\r\nEND;", "END;"); }, "END;",
+                    [](QByteArray unit) { return unit.replace("{$ENDIF}{$ENDIF}\r\nEND;", "{$ENDIF}\r\nEND;"); }, "END;",
                     notItsDecode + "« END » là où il écrit « {$ENDIF} »"},
         RefusedUnit{"unit ending before its end", ProgramStrings::Utf8,
                     [](QByteArray unit) { return unit.replace("end.", ""); }, "END;\r\n\r\n\r\n",
