@@ -20,6 +20,9 @@
 
 namespace {
 
+// Far more texts than any program's Version Info and forms hold.
+constexpr qint64 TextsFileBound = 1024 * 1024;
+
 QList<ombrelis::PlainMessage> requestedMessages(const CliRequest &request)
 {
     if (request.messagesFile)
@@ -36,37 +39,55 @@ QString messageCount(qsizetype count)
 }
 
 // What a build log may keep of a run: where it wrote what, never a text.
-QString summary(const CliRequest &request, const ombrelis::ListingInput &input)
+QString summary(const CliRequest &request, const ombrelis::ListingInput &input, ombrelis::SaveOutcome outcome)
 {
     const QString what = request.unitName ? QStringLiteral("unité %1, ").arg(*request.unitName) : QString();
-    return QStringLiteral("%1 écrit : %2%3 (--encoding %4).")
-        .arg(request.listingPath, what, messageCount(input.entries.size()),
+    const QString done = outcome == ombrelis::SaveOutcome::Written ? QStringLiteral("écrit")
+                                                                    : QStringLiteral("déjà à jour, non réécrit");
+    return QStringLiteral("%1 %2 : %3%4 (--encoding %5).")
+        .arg(request.listingPath, done, what, messageCount(input.entries.size()),
              ombrelis::programStringsName(input.strings));
 }
 
-// The listing's display, or the lines of the unit as written.
-QStringList writtenDisplay(const CliRequest &request, const ombrelis::ListingInput &input)
+// The listing or the unit written, as the display shows it. A run that a
+// build makes leaves a file that would not change as it is: a compiler
+// would build again what uses it.
+ombrelis::WrittenFile written(const CliRequest &request, const ombrelis::ListingInput &input)
 {
-    if (!request.unitName)
-        return ombrelis::saveAndShow(input, request.decoder, request.listingPath);
-    const QByteArray unit = ombrelis::writeUnit(input, *request.unitName, request.listingPath);
-    return ombrelis::listingLines(unit, ombrelis::textEncoding(input.strings));
+    if (request.unitName)
+        return ombrelis::writeUnit(input, *request.unitName, request.listingPath);
+    if (!request.messagesFile)
+        return {ombrelis::writeListing(input, request.listingPath), ombrelis::SaveOutcome::Written};
+    const QByteArray listing = ombrelis::codeListing(input);
+    return {listing, ombrelis::writeChangedCodeFile(listing, request.listingPath)};
+}
+
+QStringList writtenDisplay(const CliRequest &request, const ombrelis::ListingInput &input,
+                           const QByteArray &bytes)
+{
+    if (request.unitName)
+        return ombrelis::listingLines(bytes, ombrelis::textEncoding(input.strings));
+    return ombrelis::writtenListingDisplay(bytes, request.decoder, input.strings);
 }
 
 int writeListing(const CliRequest &request, ConsoleOutput &output)
 {
     const ResolvedKey key = resolveKey(request.key);
     const ombrelis::ProgramStrings strings = request.strings.value_or(ombrelis::ProgramStrings::Windows1252);
-    const ombrelis::ListingInput input = ombrelis::checkedListingInput(key.cle, requestedMessages(request), strings);
+    const QList<ombrelis::PlainMessage> messages = requestedMessages(request);
+    if (request.unitName)
+        ombrelis::refuseMessageFunctionClashes(messages);
+    const ombrelis::ListingInput input = ombrelis::checkedListingInput(key.cle, messages, strings);
     refuseStandardStreamFile(request.listingPath);
     if (request.key.keyFile)
         refuseInputFile(request.listingPath, *request.key.keyFile, QStringLiteral("le fichier de la clé"));
     if (request.messagesFile)
         refuseInputFile(request.listingPath, *request.messagesFile, QStringLiteral("le fichier des messages"));
-    const QStringList display = writtenDisplay(request, input);
+    const ombrelis::WrittenFile file = written(request, input);
     if (key.drawn)
         output.printError(QStringLiteral("Clé tirée au hasard : %1").arg(key.cle));
-    output.printLines(request.printsDisplay() ? display : QStringList{summary(request, input)});
+    output.printLines(request.printsDisplay() ? writtenDisplay(request, input, file.bytes)
+                                              : QStringList{summary(request, input, file.outcome)});
     return CliSuccess;
 }
 
@@ -129,13 +150,15 @@ int verifyListing(const CliRequest &request, ConsoleOutput &output)
     return verification.conforms() ? CliSuccess : CliFinding;
 }
 
-// The readings a listing's texts are searched in. Without --encoding or a
-// unit's decode() to tell, a listing of strings may hold UTF-8 or
-// Windows-1252 texts, whatever its comments (stale, removed) suggest: a
-// safety check searches both, the one the file reads best in first.
+// The readings a listing's texts are searched in. A unit's decode() and
+// byte arrays say which one the program holds. A listing of strings may
+// hold UTF-8 or Windows-1252 texts, whatever --encoding or its comments
+// (stale, removed) say, and the same bytes can be text in both: a safety
+// check searches both, the one asked or the file reads best in first, so
+// that a form given wrongly can never hide a text.
 QList<ombrelis::TextEncoding> searchedReadings(const ReadListing &read)
 {
-    if (read.strings || read.listing.form == ombrelis::ConstantForm::ByteArrays)
+    if (read.listing.unitStrings || read.listing.form == ombrelis::ConstantForm::ByteArrays)
         return {read.encoding};
     const ombrelis::TextEncoding other = read.encoding == ombrelis::TextEncoding::Utf8
         ? ombrelis::TextEncoding::Windows1252
@@ -143,22 +166,75 @@ QList<ombrelis::TextEncoding> searchedReadings(const ReadListing &read)
     return {read.encoding, other};
 }
 
-int checkBinary(const CliRequest &request, ConsoleOutput &output)
+// The encoding whose text every constant must decipher to: the one asked,
+// a unit's, or UTF-8 for byte arrays; none for a listing of strings read
+// as it comes.
+std::optional<ombrelis::TextEncoding> declaredEncoding(const ReadListing &read)
 {
-    const ReadListing read = parsedListing(request.listingPath, request.strings);
-    // A unit's decode says which texts its program holds: a search in
-    // another form's would miss them.
-    if (read.listing.unitStrings && read.strings != read.listing.unitStrings) {
+    if (read.strings)
+        return ombrelis::textEncoding(*read.strings);
+    if (read.listing.form == ombrelis::ConstantForm::ByteArrays)
+        return ombrelis::TextEncoding::Utf8;
+    return std::nullopt;
+}
+
+// A unit's decode and a listing's byte arrays or strings say which texts
+// its program holds: a search in another form's would miss them.
+void refuseOtherForm(const QString &path, const ReadListing &read, std::optional<ombrelis::ProgramStrings> asked)
+{
+    if (!asked)
+        return;
+    if (read.listing.unitStrings && asked != read.listing.unitStrings) {
         throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
                                 QStringLiteral("--encoding %1 ne convient pas à %2, dont le decode est celui de "
                                                "--encoding %3")
-                                    .arg(ombrelis::programStringsName(*read.strings), request.listingPath,
+                                    .arg(ombrelis::programStringsName(*asked), path,
                                          ombrelis::programStringsName(*read.listing.unitStrings)));
     }
+    const bool byteArrays = read.listing.form == ombrelis::ConstantForm::ByteArrays;
+    if (byteArrays != (*asked == ombrelis::ProgramStrings::Unicode)) {
+        throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
+                                QStringLiteral("--encoding %1 ne convient pas à %2, qui déclare des %3 ; cherchez-la "
+                                               "sans --encoding")
+                                    .arg(ombrelis::programStringsName(*asked), path,
+                                         byteArrays ? QStringLiteral("tableaux d'octets") : QStringLiteral("chaînes")));
+    }
+}
+
+// The texts of the listings and of --texts, each listing's labelled with
+// its file when there are several.
+QList<ombrelis::SearchedText> searchedTexts(const CliRequest &request)
+{
+    QList<ombrelis::SearchedText> texts;
+    for (const QString &path : request.listingPaths) {
+        const ReadListing read = parsedListing(path, request.strings);
+        refuseOtherForm(path, read, request.strings);
+        const QString prefix = request.listingPaths.size() > 1 ? path + QStringLiteral(" : ") : QString();
+        try {
+            texts << ombrelis::listingTexts(read.listing, searchedReadings(read), declaredEncoding(read), prefix);
+        } catch (const ombrelis::Failure &failure) {
+            throw ombrelis::Failure(failure.kind(), QStringLiteral("%1 : %2").arg(path, failure.message()));
+        }
+    }
+    if (request.textsFile) {
+        const QString &path = *request.textsFile;
+        const QByteArray bytes = ombrelis::readAtMost(*openInput(path, ombrelis::cannotOpenText(path)),
+                                                      TextsFileBound,
+                                                      QStringLiteral("Le fichier %1 dépasse %2 octets")
+                                                          .arg(path)
+                                                          .arg(TextsFileBound));
+        texts << ombrelis::fileTexts(bytes, isStandardInput(path) ? QStringLiteral("l'entrée standard") : path);
+    }
+    return texts;
+}
+
+int checkBinary(const CliRequest &request, ConsoleOutput &output)
+{
+    const QList<ombrelis::SearchedText> texts = searchedTexts(request);
     const auto program = ombrelis::openForReading(request.program, ombrelis::cannotOpenText(request.program));
     QList<ombrelis::PlainTextFinding> findings;
     try {
-        findings = ombrelis::findPlainMessages(*program, read.listing, searchedReadings(read));
+        findings = ombrelis::findPlainTexts(*program, texts);
     } catch (const ombrelis::Failure &failure) {
         if (failure.kind() != ombrelis::Failure::Kind::InputOutput)
             throw;
@@ -166,7 +242,7 @@ int checkBinary(const CliRequest &request, ConsoleOutput &output)
                                 QStringLiteral("Lecture de %1 : %2").arg(request.program, failure.message()));
     }
     output.printLines(ombrelis::plainTextReport(findings, request.program));
-    return ombrelis::anyFound(findings) ? CliFinding : CliSuccess;
+    return ombrelis::anyFault(findings) ? CliFinding : CliSuccess;
 }
 
 int run(CliParser &parser, const CliRequest &request, ConsoleOutput &output)

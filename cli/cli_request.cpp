@@ -4,6 +4,8 @@
 #include "core/code_file.h"
 #include "files/failure.h"
 
+#include <algorithm>
+
 namespace {
 
 // As many as the window's message fields.
@@ -29,6 +31,10 @@ CliParser::CliParser()
     , m_keyFile(option({"key-file"}, "Lit la clé sur la première ligne de FICHIER (- : entrée standard).", "FICHIER"))
     , m_randomKey(option({"random-key"},
                          "Tire au hasard une clé de 20 lettres et chiffres, et l'affiche sur la sortie d'erreur."))
+    , m_keyEnv(option({"key-env"},
+                      "Prend la clé dans la variable d'environnement NOM plutôt que dans OMBRELIS_KEY : deux "
+                      "unités, chacune sous sa clé, dans une même construction.",
+                      "NOM"))
     , m_encoding(option({"encoding"},
                         "La forme de la liste, dont le decode rend le texte dans les chaînes de tout programme "
                         "(essayé avec Free Pascal et Lazarus) : windows-1252 (par défaut ; chaînes Windows-1252, "
@@ -54,11 +60,18 @@ CliParser::CliParser()
     , m_verify(option({"verify"}, "Vérifie que chaque constante de la liste FICHIER (CODE.DTA par défaut) "
                                   "redonne le message de son commentaire."))
     , m_checkBinary(option({"check-binary"},
-                           "Cherche en clair, dans le fichier PROGRAMME, le texte de chaque constante de la liste "
-                           "LISTE (CODE.DTA par défaut), déchiffrée sous sa clé (dans son codage, en UTF-8 et en "
-                           "UTF-16LE) : prouve qu'une simple recherche de texte ne les trouve pas, pas qu'un "
-                           "lecteur du programme ne peut les retrouver.",
+                           "Cherche en clair, dans le fichier PROGRAMME, le texte de chaque constante des listes "
+                           "ou unités LISTE... (CODE.DTA par défaut), déchiffrée sous sa clé (dans son codage, en "
+                           "UTF-8 et en UTF-16LE), et ceux de --texts : dit chaque endroit où il est, avec sa "
+                           "section (code, données, ressources), et échoue aussi sur une constante qui ne se "
+                           "déchiffre pas en texte. Prouve qu'une simple recherche de texte ne les trouve pas, pas "
+                           "qu'un lecteur du programme ne peut les retrouver.",
                            "PROGRAMME"))
+    , m_texts(option({"texts"},
+                     "Avec --check-binary : cherche aussi les textes de FICHIER, en UTF-8, un par ligne "
+                     "(- : entrée standard), qu'aucune liste ne tient (l'auteur des informations de version, "
+                     "par exemple) ; le rapport les nomme par leur ligne, jamais par leur texte.",
+                     "FICHIER"))
     , m_help(option({"h", "help"}, "Affiche cette aide."))
     , m_version(option({"v", "version"}, "Affiche la version."))
 {
@@ -67,11 +80,12 @@ CliParser::CliParser()
         "CODE.DTA, puis l'affiche. La clé peut aussi venir de la variable OMBRELIS_KEY.\n"
         "Avec --verify, vérifie une liste existante ; avec --check-binary, cherche ses\n"
         "messages en clair dans un programme."));
-    m_parser.addOptions({m_decoder, m_output, m_key, m_keyFile, m_randomKey, m_encoding, m_messagesFile, m_named,
-                         m_unit, m_show, m_reload, m_verify, m_checkBinary, m_help, m_version});
+    m_parser.addOptions({m_decoder, m_output, m_key, m_keyFile, m_randomKey, m_keyEnv, m_encoding, m_messagesFile, m_named,
+                         m_unit, m_show, m_reload, m_verify, m_checkBinary, m_texts, m_help, m_version});
     m_parser.addPositionalArgument(QStringLiteral("messages"),
                                    QStringLiteral("Messages 1 à 5 ; un argument vide laisse sa case vide. "
-                                                  "Avec --verify ou --check-binary : la liste à lire."),
+                                                  "Avec --verify : la liste à lire ; avec --check-binary, "
+                                                  "les listes ou unités."),
                                    QStringLiteral("[MESSAGE1 ... MESSAGE5]"));
 }
 
@@ -97,8 +111,13 @@ std::optional<CliRequest::Mode> CliParser::chosenMode() const
 
 CliRequest CliParser::parse(const QStringList &arguments)
 {
-    if (!m_parser.parse(arguments))
+    if (!m_parser.parse(arguments)) {
+        // What was taken for an option may be a message that begins with
+        // "-", or the value of an option left without one: it is not repeated.
+        if (!m_parser.unknownOptionNames().isEmpty())
+            refuse(QStringLiteral("option inconnue ; un message qui commence par « - » se donne après « -- »"));
         refuse(m_parser.errorText());
+    }
 
     refuseRepeated();
     CliRequest request;
@@ -111,6 +130,8 @@ CliRequest CliParser::parse(const QStringList &arguments)
     if (m_parser.isSet(m_keyFile))
         request.key.keyFile = m_parser.value(m_keyFile);
     request.key.random = m_parser.isSet(m_randomKey);
+    if (m_parser.isSet(m_keyEnv))
+        request.key.variable = m_parser.value(m_keyEnv);
     if (m_parser.isSet(m_messagesFile))
         request.messagesFile = m_parser.value(m_messagesFile);
     if (m_parser.isSet(m_unit))
@@ -119,17 +140,20 @@ CliRequest CliParser::parse(const QStringList &arguments)
     request.decoder = m_parser.isSet(m_decoder);
     request.show = m_parser.isSet(m_show);
     request.program = m_parser.value(m_checkBinary);
+    if (m_parser.isSet(m_texts))
+        request.textsFile = m_parser.value(m_texts);
     if (m_parser.isSet(m_encoding)) {
         request.strings = ombrelis::programStringsFromName(m_parser.value(m_encoding));
         if (!request.strings) {
-            refuse(QStringLiteral("codage inconnu « %1 » : windows-1252, utf-8 ou unicode")
-                       .arg(m_parser.value(m_encoding)));
+            refuse(QStringLiteral("codage inconnu : --encoding prend windows-1252, utf-8 ou unicode"));
         }
     }
     const QStringList positional = m_parser.positionalArguments();
     if (request.mode == CliRequest::Mode::Write)
         request.messages = positional;
     request.listingPath = listingPath(request, positional);
+    if (request.mode == CliRequest::Mode::CheckBinary)
+        request.listingPaths = searchedListings(request, positional);
     refuseIncompatible(request);
     return request;
 }
@@ -140,10 +164,8 @@ QString CliParser::listingPath(const CliRequest &request, const QStringList &pos
 {
     using Mode = CliRequest::Mode;
     const bool reads = request.mode == Mode::Verify || request.mode == Mode::CheckBinary;
-    if (reads && positional.size() + int(m_parser.isSet(m_output)) > 1) {
-        refuse(request.mode == Mode::Verify ? QStringLiteral("--verify prend un seul fichier")
-                                            : QStringLiteral("--check-binary prend un seul programme et une seule liste"));
-    }
+    if (request.mode == Mode::Verify && positional.size() + int(m_parser.isSet(m_output)) > 1)
+        refuse(QStringLiteral("--verify prend un seul fichier"));
     if (m_parser.isSet(m_output))
         return m_parser.value(m_output);
     if (reads && !positional.isEmpty())
@@ -153,12 +175,32 @@ QString CliParser::listingPath(const CliRequest &request, const QStringList &pos
     return ombrelis::CodeFileName;
 }
 
+// The listings --check-binary reads: --output and the arguments, or else
+// CODE.DTA unless --texts gives the texts to search.
+QStringList CliParser::searchedListings(const CliRequest &request, const QStringList &positional) const
+{
+    QStringList paths = positional;
+    if (m_parser.isSet(m_output))
+        paths.prepend(m_parser.value(m_output));
+    if (paths.isEmpty() && !request.textsFile)
+        paths << ombrelis::CodeFileName;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (paths.indexOf(paths[i]) != i)
+            refuse(QStringLiteral("--check-binary : le fichier %1 est donné deux fois").arg(paths[i]));
+    }
+    const auto fromInput = std::count_if(paths.cbegin(), paths.cend(), isStandardInput)
+        + int(request.textsFile && isStandardInput(*request.textsFile));
+    if (fromInput > 1)
+        refuse(QStringLiteral("--check-binary : une seule liste, ou --texts, peut lire l'entrée standard"));
+    return paths;
+}
+
 // A value given twice would silently be the last one: a key typed in a
 // script and another added by hand, say.
 void CliParser::refuseRepeated() const
 {
     for (const QCommandLineOption *option :
-         {&m_output, &m_key, &m_keyFile, &m_encoding, &m_messagesFile, &m_unit, &m_checkBinary}) {
+         {&m_output, &m_key, &m_keyFile, &m_keyEnv, &m_encoding, &m_messagesFile, &m_unit, &m_checkBinary, &m_texts}) {
         if (m_parser.values(*option).size() > 1)
             refuse(QStringLiteral("--%1 est donnée deux fois").arg(option->names().constLast()));
     }
@@ -167,13 +209,16 @@ void CliParser::refuseRepeated() const
 void CliParser::refuseIncompatible(const CliRequest &request) const
 {
     using Mode = CliRequest::Mode;
-    const int keySources = int(bool(request.key.key)) + int(bool(request.key.keyFile)) + int(request.key.random);
+    const int keySources = int(bool(request.key.key)) + int(bool(request.key.keyFile))
+        + int(bool(request.key.variable)) + int(request.key.random);
     if (keySources > 1)
-        refuse(QStringLiteral("une seule clé : --key, --key-file ou --random-key"));
+        refuse(QStringLiteral("une seule clé : --key, --key-file, --key-env ou --random-key"));
     if (request.key.keyFile && isStandardInput(*request.key.keyFile) && request.messagesFile
         && isStandardInput(*request.messagesFile))
         refuse(QStringLiteral("--key-file - et --messages-file - ne peuvent lire tous deux l'entrée standard"));
     const bool writes = request.key.isGiven() || request.messagesFile || request.named || request.unitName;
+    if (request.textsFile && request.mode != Mode::CheckBinary)
+        refuse(QStringLiteral("--texts ne va qu'avec --check-binary"));
     switch (request.mode) {
     case Mode::Write:
         refuseIncompatibleWrite(request);

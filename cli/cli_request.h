@@ -28,6 +28,8 @@ struct CliRequest
     bool decoder = false;
     bool show = false;         // print the display even where a build log would keep its texts
     QString program;           // --check-binary
+    QStringList listingPaths;  // --check-binary: the listings and units searched for
+    std::optional<QString> textsFile; // --check-binary: more texts to search for, one a line
 
     // Whether the run prints what the window would display, texts included:
     // not for a unit or a messages file, which builds run, unless asked.
@@ -51,6 +53,7 @@ private:
     void refuseIncompatible(const CliRequest &request) const;
     void refuseIncompatibleWrite(const CliRequest &request) const;
     QString listingPath(const CliRequest &request, const QStringList &positional) const;
+    QStringList searchedListings(const CliRequest &request, const QStringList &positional) const;
     std::optional<CliRequest::Mode> chosenMode() const;
 
     QCommandLineParser m_parser;
@@ -59,6 +62,7 @@ private:
     QCommandLineOption m_key;
     QCommandLineOption m_keyFile;
     QCommandLineOption m_randomKey;
+    QCommandLineOption m_keyEnv;
     QCommandLineOption m_encoding;
     QCommandLineOption m_messagesFile;
     QCommandLineOption m_named;
@@ -67,6 +71,7 @@ private:
     QCommandLineOption m_reload;
     QCommandLineOption m_verify;
     QCommandLineOption m_checkBinary;
+    QCommandLineOption m_texts;
     QCommandLineOption m_help;
     QCommandLineOption m_version;
 };

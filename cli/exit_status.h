@@ -7,7 +7,8 @@ enum CliExitStatus {
     CliSuccess = 0,
     CliInputOutputFailure = 1,
     CliUsageFailure = 2, // bad usage, refused input, or a file that is not a listing
-    CliFinding = 3,      // --verify: a message does not conform; --check-binary: a message is in plain
+    CliFinding = 3,      // --verify: a message does not conform; --check-binary: a message is in plain,
+                     // or a constant deciphers to no text
 };
 
 inline CliExitStatus exitStatusFor(ombrelis::Failure::Kind kind)

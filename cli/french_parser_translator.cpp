@@ -10,8 +10,6 @@ QString FrenchParserTranslator::translate(const char *context, const char *sourc
         {"[options]", QStringLiteral("[options]")},
         {"Options:", QStringLiteral("Options :")},
         {"Arguments:", QStringLiteral("Arguments :")},
-        {"Unknown option '%1'.", QStringLiteral("Option inconnue « %1 ».")},
-        {"Unknown options: %1.", QStringLiteral("Options inconnues : %1.")},
         {"Missing value after '%1'.", QStringLiteral("Valeur manquante après « %1 ».")},
         {"Unexpected value after '%1'.", QStringLiteral("Valeur inattendue après « %1 ».")},
     };

@@ -2,6 +2,7 @@
 
 #include "files/bounded_read.h"
 #include "files/failure.h"
+#include "files/io_error.h"
 
 #include <cstdio>
 
@@ -15,7 +16,9 @@ std::unique_ptr<QFile> openInput(const QString &path, const QString &cannotOpen)
     if (!isStandardInput(path))
         return ombrelis::openForReading(path, cannotOpen);
     auto file = std::make_unique<QFile>();
-    if (!file->open(stdin, QIODevice::ReadOnly))
-        throw ombrelis::Failure(ombrelis::Failure::Kind::InputOutput, cannotOpen);
+    if (!file->open(stdin, QIODevice::ReadOnly)) {
+        const QString why = ombrelis::ioErrorText(ombrelis::lastSystemError());
+        throw ombrelis::Failure(ombrelis::Failure::Kind::InputOutput, ombrelis::fileFailureText(cannotOpen, why));
+    }
     return file;
 }

@@ -11,5 +11,5 @@ bool isStandardInput(const QString &path);
 
 // Standard input for "-", else the file as ombrelis::openForReading opens
 // it: a regular file only, without ever waiting. Throws an InputOutput
-// Failure with cannotOpen as its text.
+// Failure, cannotOpen followed by the reason.
 std::unique_ptr<QFile> openInput(const QString &path, const QString &cannotOpen);

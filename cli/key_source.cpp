@@ -28,6 +28,32 @@ QString firstLineOf(const QString &path)
     return ombrelis::decodeText(line, ombrelis::TextEncoding::Utf8);
 }
 
+// The key in the environment variable name, which must hold one: a build
+// that forgot to set it must stop rather than encipher under no key. A name
+// that names no variable may be the key itself, given instead of its
+// variable's name: only a variable that exists is named.
+QString keyFromVariable(const QString &name)
+{
+    if (name.isEmpty()) {
+        throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
+                                QStringLiteral("--key-env attend le nom d'une variable d'environnement"));
+    }
+    if (name.contains(u'=')) {
+        throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
+                                QStringLiteral("--key-env : ce qui suit n'est pas un nom de variable "
+                                               "d'environnement (il contient « = »)"));
+    }
+    const QByteArray native = name.toLocal8Bit();
+    const QByteArray value = qgetenv(native.constData());
+    if (value.isEmpty()) {
+        const QString problem = qEnvironmentVariableIsSet(native.constData())
+            ? QStringLiteral("la variable %1 de --key-env est vide").arg(name)
+            : QStringLiteral("la variable que nomme --key-env n'est pas définie");
+        throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput, QStringLiteral("aucune clé : ") + problem);
+    }
+    return strictText(value, QStringLiteral("La variable %1").arg(name));
+}
+
 } // namespace
 
 ResolvedKey resolveKey(const KeySource &source)
@@ -38,8 +64,11 @@ ResolvedKey resolveKey(const KeySource &source)
         return {*source.key, false};
     if (source.keyFile)
         return {firstLineOf(*source.keyFile), false};
+    if (source.variable)
+        return {keyFromVariable(*source.variable), false};
     if (qEnvironmentVariableIsSet("OMBRELIS_KEY"))
         return {strictText(qgetenv("OMBRELIS_KEY"), QStringLiteral("La variable OMBRELIS_KEY")), false};
     throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
-                            QStringLiteral("aucune clé : donnez --key, --key-file, --random-key ou la variable OMBRELIS_KEY"));
+                            QStringLiteral("aucune clé : donnez --key, --key-file, --key-env, --random-key ou la variable "
+                                           "OMBRELIS_KEY"));
 }

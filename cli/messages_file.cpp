@@ -76,24 +76,27 @@ ombrelis::PlainMessage namedMessage(const QString &text, int line, ombrelis::Nam
     if (equals < 0)
         refuse(line, QStringLiteral("n'a pas la forme NOM=TEXTE"));
     const QString name = withoutBlanks(QStringView(text).left(equals)).toString();
-    // What stands before the "=" may be a text that lacks its name: a build
-    // log keeps what is said of it, so it is not repeated.
+    // What stands before the "=" may be a text that lacks its name (a base64
+    // secret ends in "="), even when it reads as an identifier: a build log
+    // keeps what is said of a line, so nothing of it is repeated.
     if (!ombrelis::isPascalIdentifier(name)) {
         refuse(line, QStringLiteral(": ce qui précède le premier « = » n'est pas un identificateur Pascal (une "
                                     "lettre ASCII ou _, puis lettres, chiffres et _)"));
     }
     if (name.size() > ombrelis::MaxWrittenIdentifier)
-        refuse(line, QStringLiteral(": le nom « %1 » dépasse %2 caractères").arg(name).arg(ombrelis::MaxWrittenIdentifier));
+        refuse(line, QStringLiteral(": le nom a %1 caractères, plus que les %2 permis")
+                         .arg(name.size())
+                         .arg(ombrelis::MaxWrittenIdentifier));
     // Pascal does not tell capitals from small letters in names.
     const auto earlier = names.find(name, [&](qsizetype index) {
         return messages[index].name.compare(name, Qt::CaseInsensitive) == 0;
     });
     if (earlier)
-        refuse(line, QStringLiteral(": le nom « %1 » est déjà pris ligne %2").arg(name).arg(messages[*earlier].number));
+        refuse(line, QStringLiteral(": le nom qu'elle donne est déjà pris ligne %1").arg(messages[*earlier].number));
     names.insert(name, messages.size());
     const QString message = messageText(QStringView(text).sliced(equals + 1), line);
     if (message.isEmpty())
-        refuse(line, QStringLiteral(": le message %1 est vide").arg(name));
+        refuse(line, QStringLiteral(": le texte qui suit le premier « = » est vide"));
     return {name, message, ombrelis::PlainMessage::Origin::FileLine, line};
 }
 

@@ -1,5 +1,6 @@
 #include "core/aho_corasick.h"
 
+#include "core/occurrence_search.h"
 #include "core/pattern_search.h"
 
 #include <QIODevice>
@@ -133,6 +134,22 @@ void AhoCorasick::scan(const char *bytes, qsizetype size, qint64 offset, FirstOf
         const Node &node = m_nodes[size_t(state)];
         if (node.output != None || (node.firstPattern != None && !node.found))
             reportAt(state, offset + i, found);
+    }
+    m_state = state;
+}
+
+// No node is ever marked found here: every output link stays as built,
+// and each pattern that ends at a byte is met once there.
+void AhoCorasick::scanEvery(const char *bytes, qsizetype size, qint64 offset, EveryOccurrence &found)
+{
+    int state = m_state;
+    for (qsizetype i = 0; i < size; ++i) {
+        state = next(state, quint8(bytes[i]));
+        const int first = m_nodes[size_t(state)].firstPattern != None ? state : m_nodes[size_t(state)].output;
+        for (int node = first; node != None; node = m_nodes[size_t(node)].output) {
+            for (int id = m_nodes[size_t(node)].firstPattern; id != None; id = m_nextPattern[size_t(id)])
+                found.record(id, offset + i - m_patternLength[size_t(id)] + 1);
+        }
     }
     m_state = state;
 }

@@ -10,6 +10,8 @@
 
 namespace ombrelis {
 
+class EveryOccurrence;
+
 // Aho and Corasick's automaton of many byte patterns. Each byte moves it
 // forward once and back along failure links at most as often as it moved
 // forward before, so that over a stream it takes at most two steps a byte
@@ -28,6 +30,9 @@ public:
     // the previous call stopped, recording in found where each pattern
     // starts.
     void scan(const char *bytes, qsizetype size, qint64 offset, FirstOffsets &found);
+    // The same, recording every occurrence of every pattern, in the order
+    // they end. An automaton used so is never used by scan.
+    void scanEvery(const char *bytes, qsizetype size, qint64 offset, EveryOccurrence &found);
     // The next scan starts afresh, as at the start of a stream.
     void restart() { m_state = Root; }
 

@@ -9,16 +9,31 @@
 
 namespace ombrelis {
 
-void writeCodeFile(const QByteArray &bytes, const QString &path)
+namespace {
+
+// A listing is useful only if it can be read back and verified.
+void refuseOverBound(const QByteArray &bytes)
 {
-    // A listing is useful only if it can be read back and verified.
     if (bytes.size() > MaxListingBytes) {
         throw Failure(Failure::Kind::RefusedInput,
                       QStringLiteral("La liste ferait %1 octets, plus que les %2 qu'une liste de codes peut avoir")
                           .arg(bytes.size())
                           .arg(MaxListingBytes));
     }
+}
+
+} // namespace
+
+void writeCodeFile(const QByteArray &bytes, const QString &path)
+{
+    refuseOverBound(bytes);
     saveAtomically(bytes, path);
+}
+
+SaveOutcome writeChangedCodeFile(const QByteArray &bytes, const QString &path)
+{
+    refuseOverBound(bytes);
+    return saveUnlessSame(bytes, path);
 }
 
 QByteArray writeListing(const ListingInput &input, const QString &path)

@@ -2,6 +2,7 @@
 
 #include "core/code_listing.h"
 #include "core/text_encoding.h"
+#include "files/atomic_save.h"
 
 #include <QStringList>
 
@@ -19,6 +20,18 @@ constexpr qint64 MaxListingBytes = 1024 * 1024;
 // is left as it was. Throws an InputOutput Failure for a file-system
 // failure, a RefusedInput one, writing nothing, over MaxListingBytes.
 void writeCodeFile(const QByteArray &bytes, const QString &path);
+
+// Writes as writeCodeFile() does, unless the file at path already holds
+// exactly these bytes: it is then left untouched, its time included, and
+// nothing that depends on it is built again.
+SaveOutcome writeChangedCodeFile(const QByteArray &bytes, const QString &path);
+
+// What was written to a file, and whether it had to be.
+struct WrittenFile
+{
+    QByteArray bytes;
+    SaveOutcome outcome;
+};
 
 // Writes the code listing to path as writeCodeFile() does; returns the
 // bytes written.

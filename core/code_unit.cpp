@@ -1,10 +1,12 @@
 #include "core/code_unit.h"
 
 #include "core/code_file.h"
+#include "core/compiler_unit_names.h"
 #include "core/decoder_text.h"
-#include "core/listing_parser.h"
 #include "core/pascal_identifier.h"
 #include "core/pascal_tokenizer.h"
+#include "core/system_unit_names.h"
+#include "core/unit_recognition.h"
 #include "files/failure.h"
 
 #include <QFileInfo>
@@ -49,7 +51,22 @@ const QSet<QString> &wordsTaken()
     return words;
 }
 
-// The unit already at path, if any, must be one this tool wrote, of that name.
+// The function giving the message name: its own unit's decode() and key
+// are the nearest of those names in its body, whatever units the program
+// uses. Assigning to the function's name compiles in every mode.
+QStringList functionHeading(const QByteArray &name)
+{
+    return {QStringLiteral("Function %1 : String;").arg(QString::fromLatin1(name))};
+}
+
+QStringList functionBody(const QByteArray &name)
+{
+    const QString written = QString::fromLatin1(name);
+    return {QStringLiteral("BEGIN"), QStringLiteral("  %1 := decode(cle, _%1);").arg(written), QStringLiteral("END;")};
+}
+
+// The unit already at path, if any, must be one this tool wrote, of that
+// name, in this version or an earlier one: an upgrade does not stop a build.
 void refuseReplacingOtherThanUnit(const QString &path, const QString &name)
 {
     if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
@@ -58,7 +75,7 @@ void refuseReplacingOtherThanUnit(const QString &path, const QString &name)
                                            "remplacé")
                                 .arg(path, name);
     try {
-        if (parseListing(readListingFile(path)).unitName.compare(name.toLatin1(), Qt::CaseInsensitive) == 0)
+        if (isUnitWrittenByOmbrelis(readListingFile(path), name))
             return;
     } catch (const Failure &) {
     }
@@ -67,27 +84,86 @@ void refuseReplacingOtherThanUnit(const QString &path, const QString &name)
 
 } // namespace
 
-QByteArray codeUnitTail(ProgramStrings strings)
+QList<UnitTailPiece> codeUnitTailPieces(ProgramStrings strings, const QList<QByteArray> &messageNames)
 {
-    return lines(QStringList{QString()} + decoderHeading(strings)
-                 + QStringList{QString(), QStringLiteral("implementation"), QString()} + DecoderLines(strings)
-                 + QStringList{QString(), QStringLiteral("end.")});
+    QList<UnitTailPiece> pieces{{{}, lines(QStringList{QString()} + decoderHeading(strings))}};
+    if (!messageNames.isEmpty())
+        pieces.append(UnitTailPiece{{}, "\r\n"});
+    for (const QByteArray &name : messageNames)
+        pieces.append({name, lines(functionHeading(name))});
+    const QStringList implementation{QString(), QStringLiteral("implementation"), QString()};
+    pieces.append({{}, lines(implementation + DecoderLines(strings))});
+    for (const QByteArray &name : messageNames)
+        pieces.append({name, lines(QStringList{QString()} + functionHeading(name) + functionBody(name))});
+    pieces.append({{}, lines({QString(), QStringLiteral("end.")})});
+    return pieces;
+}
+
+QByteArray codeUnitTail(ProgramStrings strings, const QList<QByteArray> &messageNames)
+{
+    QByteArray tail;
+    for (const UnitTailPiece &piece : codeUnitTailPieces(strings, messageNames))
+        tail += piece.text;
+    return tail;
+}
+
+QString messageFunctionClash(const QByteArray &name, const QList<QByteArray> &messageNames)
+{
+    const QString written = QString::fromLatin1(name);
+    if (isReservedWord(written))
+        return QStringLiteral("« %1 » est un mot réservé de Pascal : il ne nomme pas la fonction qui rend ce "
+                              "message dans l'unité")
+            .arg(written);
+    if (name.compare("Result", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("l'unité ne peut déclarer la fonction « %1 » qui rend ce message : en mode objfpc, "
+                              "Result nomme le résultat de toute fonction")
+            .arg(written);
+    QList<QByteArray> declared{"cle", "decode"};
+    for (const QByteArray &message : messageNames)
+        declared << '_' + message;
+    for (const QByteArray &taken : std::as_const(declared)) {
+        if (name.compare(taken, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("l'unité ne peut déclarer la fonction « %1 » qui rend ce message, nom qu'elle "
+                                  "déclare déjà")
+                .arg(written);
+    }
+    if (wordsTaken().contains(written.toLower()) || isSystemUnitName(written))
+        return QStringLiteral("l'unité ne peut déclarer la fonction « %1 » qui rend ce message, nom dont son texte "
+                              "ou tout programme se sert")
+            .arg(written);
+    return {};
+}
+
+void refuseMessageFunctionClashes(const QList<PlainMessage> &messages)
+{
+    QList<QByteArray> names;
+    for (const PlainMessage &message : messages)
+        names << message.name.toLatin1();
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (const QString clash = messageFunctionClash(names[i], names); !clash.isEmpty())
+            refuse(messages[i].label() + QStringLiteral(" : ") + clash);
+    }
 }
 
 QByteArray codeUnit(const ListingInput &input, const QByteArray &unitName)
 {
+    QList<QByteArray> names;
+    for (const ListingEntry &entry : input.entries)
+        names << entry.name;
     return "unit " + unitName + ";\r\n\r\n" + UnitSwitches + "\r\n\r\ninterface\r\n\r\n" + codeListing(input)
-        + codeUnitTail(input.strings);
+        + codeUnitTail(input.strings, names);
 }
 
 QByteArray checkedUnitName(const QString &name, const ListingInput &input)
 {
     if (!isPascalIdentifier(name))
-        refuse(QStringLiteral("« %1 » n'est pas un nom d'unité Pascal (lettres ASCII, chiffres et _)").arg(name));
+        refuse(QStringLiteral("le nom d'unité n'est pas un identificateur Pascal (lettres ASCII, chiffres et _)"));
     if (isReservedWord(name))
         refuse(QStringLiteral("« %1 » est un mot réservé de Pascal").arg(name));
     if (name.size() > MaxWrittenIdentifier)
-        refuse(QStringLiteral("le nom d'unité « %1 » dépasse %2 caractères").arg(name).arg(MaxWrittenIdentifier));
+        refuse(QStringLiteral("le nom d'unité a %1 caractères, plus que les %2 permis")
+                   .arg(name.size())
+                   .arg(MaxWrittenIdentifier));
     QList<QByteArray> constants;
     for (const ListingEntry &entry : input.entries)
         constants << entry.name;
@@ -100,7 +176,7 @@ QString unitNameClash(const QString &name, const QList<QByteArray> &constantName
 {
     QList<QByteArray> declared{"cle", "decode"};
     for (const QByteArray &constant : constantNames)
-        declared << '_' + constant;
+        declared << '_' + constant << constant;
     const QByteArray latin1 = name.toLatin1();
     for (const QByteArray &taken : std::as_const(declared)) {
         if (latin1.compare(taken, Qt::CaseInsensitive) == 0)
@@ -108,29 +184,35 @@ QString unitNameClash(const QString &name, const QList<QByteArray> &constantName
     }
     if (wordsTaken().contains(name.toLower()))
         return QStringLiteral("l'unité ne peut s'appeler « %1 », nom dont son texte ou tout programme se sert").arg(name);
+    if (isCompilerUnitName(name))
+        return QStringLiteral("l'unité ne peut s'appeler « %1 », nom d'une unité de Free Pascal ou de Lazarus")
+            .arg(name);
     return {};
 }
 
 QString unitFileProblem(const QString &name, const QString &path)
 {
-    const QFileInfo file(path);
-    const QString suffix = file.suffix().toLower();
-    if (file.completeBaseName().compare(name, Qt::CaseInsensitive) == 0
-        && (suffix == QLatin1String("pas") || suffix == QLatin1String("pp"))) {
+    // On a file system that tells capitals from small letters, Free Pascal
+    // tries the name as the program writes it, in small letters, and in
+    // capitals, the extension with it.
+    QStringList found{name + QStringLiteral(".pas"), name + QStringLiteral(".pp"),
+                      name.toLower() + QStringLiteral(".pas"), name.toLower() + QStringLiteral(".pp"),
+                      name.toUpper() + QStringLiteral(".PAS"), name.toUpper() + QStringLiteral(".PP")};
+    found.removeDuplicates();
+    if (found.contains(QFileInfo(path).fileName()))
         return {};
-    }
-    return QStringLiteral("le compilateur cherche l'unité %1 dans %1.pas ou %1.pp, non dans %2").arg(name, path);
+    return QStringLiteral("le compilateur cherche l'unité %1 dans %2 ou %3, non dans %4")
+        .arg(name, found.mid(0, found.size() - 1).join(QStringLiteral(", ")), found.last(), path);
 }
 
-QByteArray writeUnit(const ListingInput &input, const QString &name, const QString &path)
+WrittenFile writeUnit(const ListingInput &input, const QString &name, const QString &path)
 {
     const QByteArray checkedName = checkedUnitName(name, input);
     if (const QString problem = unitFileProblem(name, path); !problem.isEmpty())
         refuse(problem);
     refuseReplacingOtherThanUnit(path, name);
     const QByteArray unit = codeUnit(input, checkedName);
-    writeCodeFile(unit, path);
-    return unit;
+    return {unit, writeChangedCodeFile(unit, path)};
 }
 
 } // namespace ombrelis

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/code_file.h"
 #include "core/code_listing.h"
+#include "core/listing_input.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,10 +11,12 @@
 namespace ombrelis {
 
 // A Pascal unit ready for a program's "uses": the code listing in its
-// interface, with decode() for the listing's strings declared there and
-// defined in its implementation. Two such units, each with its own key,
-// live in one program: Secrets.cle, MoreTexts.cle. Lines end with CR LF,
-// as the listing's do.
+// interface, with decode() for the listing's strings and, for each
+// message, a function of its name that deciphers it with the unit's own
+// key (TITRE for _TITRE), declared there and defined in its
+// implementation. Two such units, each with its own key, live in one
+// program: a name, Secrets.TITRE or TITRE alone, never meets the other
+// unit's key. Lines end with CR LF, as the listing's do.
 QByteArray codeUnit(const ListingInput &input, const QByteArray &unitName);
 
 // The switches such a unit sets between its name and its interface. The
@@ -23,8 +27,31 @@ QByteArray codeUnit(const ListingInput &input, const QByteArray &unitName);
 inline constexpr char UnitSwitches[] = "{$IFDEF FPC}{$H+}{$ENDIF}";
 
 // What follows the listing in such a unit, from the empty line after its
-// last constant to "end.": the same for every unit made for these strings.
-QByteArray codeUnitTail(ProgramStrings strings);
+// last constant to "end.", for messages of those names (without the "_"),
+// in their order: the same for every unit made for these strings and names.
+QByteArray codeUnitTail(ProgramStrings strings, const QList<QByteArray> &messageNames = {});
+
+// One piece of that text: decode() or the unit's frame around it (no
+// message name), or what one message's function takes in the interface or
+// in the implementation. Put end to end, the pieces make codeUnitTail().
+struct UnitTailPiece
+{
+    QByteArray messageName;
+    QByteArray text;
+};
+QList<UnitTailPiece> codeUnitTailPieces(ProgramStrings strings, const QList<QByteArray> &messageNames);
+
+// Why a unit holding messages of those names cannot declare the function
+// giving the message named name, or an empty text: a reserved word, a name
+// the unit declares already (cle, decode, another message's constant),
+// Result, or one that would stand in the way of the words its own text
+// uses, of a unit every program has, or of what System declares.
+QString messageFunctionClash(const QByteArray &name, const QList<QByteArray> &messageNames);
+
+// Refuses with a RefusedInput Failure, naming the message as its label
+// does ("La ligne 7"), the first of these messages whose name
+// messageFunctionClash() refuses.
+void refuseMessageFunctionClashes(const QList<PlainMessage> &messages);
 
 // The unit's name, refusing with a RefusedInput Failure one that cannot
 // name a unit holding this listing: not an identifier, a reserved word,
@@ -32,22 +59,25 @@ QByteArray codeUnitTail(ProgramStrings strings);
 // uses, or a unit every program has.
 QByteArray checkedUnitName(const QString &name, const ListingInput &input);
 
-// Why a unit declaring these constants (their names without the "_")
-// cannot be named so, or an empty text: a name it declares itself, or one
-// that would stand in the way of the words its own text uses, or of a unit
-// every program has.
+// Why a unit declaring these constants (their names without the "_") and
+// the functions of those names cannot be named so, or an empty text: a
+// name it declares itself, or one that would stand in the way of the words
+// its own text uses, of a unit every program has, or of a unit of Free
+// Pascal or Lazarus.
 QString unitNameClash(const QString &name, const QList<QByteArray> &constantNames);
 
 // Why a compiler would not take path for the unit named name, which it
-// looks for in NAME.pas or NAME.pp; an empty text when it would.
+// looks for in Name.pas, name.pas or NAME.PAS (or .pp, .PP); an empty text
+// when it would.
 QString unitFileProblem(const QString &name, const QString &path);
 
 // Writes the unit named name to path, as writeCodeFile() does. Refuses
 // with a RefusedInput Failure, writing nothing, a name checkedUnitName()
 // refuses, a file name a compiler would not find the unit by (NAME.pas or
 // NAME.pp), and a file already there that is not a unit of that name this
-// tool wrote: a command mistyped in a build must not replace a source.
-// Returns the bytes written.
-QByteArray writeUnit(const ListingInput &input, const QString &name, const QString &path);
+// tool wrote: a command mistyped in a build must not replace a source. A
+// file that already holds exactly the unit is left untouched, so that the
+// units that use it are not compiled again for nothing.
+WrittenFile writeUnit(const ListingInput &input, const QString &name, const QString &path);
 
 } // namespace ombrelis

@@ -24,8 +24,7 @@ QStringList byteArrayHeading()
 }
 
 // The deciphered bytes are held in a string that carries their code page,
-// so that assigning it to the result converts them to whatever the
-// program's strings hold. Compilers without code pages (Delphi up to 2007)
+// so that they can be converted to whatever the program's strings hold. Compilers without code pages (Delphi up to 2007)
 // take the bytes as they are.
 QStringList localType(ProgramStrings strings)
 {
@@ -43,15 +42,26 @@ QStringList localType(ProgramStrings strings)
     };
 }
 
+// The counters, of the type given, and the strings the text goes through:
+// Free Pascal's 8-bit strings give it from one of no code page of its own.
+QStringList variables(const QString &counterType)
+{
+    return {
+        QStringLiteral("VAR"),
+        QStringLiteral("  long, i, j : %1;").arg(counterType),
+        QStringLiteral("  ch_sortie : TChaine;"),
+        QStringLiteral("{$IFDEF FPC}{$IFNDEF UNICODE}"),
+        QStringLiteral("  ch_texte : RawByteString;"),
+        QStringLiteral("{$ENDIF}{$ENDIF}"),
+    };
+}
+
 // "AND $FF" brings a difference that went below zero back to a byte, so
 // that range checks pass; each byte is set in place, never appended with
 // "+ Chr()", which would convert it on the way.
 QStringList stringLoop()
 {
     return {
-        QStringLiteral("VAR"),
-        QStringLiteral("  long, i, j : BYTE;"),
-        QStringLiteral("  ch_sortie : TChaine;"),
         QStringLiteral("BEGIN"),
         QStringLiteral("  long := Length(ch_cle) DIV 2;"),
         QStringLiteral("  j := 1;"),
@@ -70,9 +80,6 @@ QStringList stringLoop()
 QStringList byteArrayLoop()
 {
     return {
-        QStringLiteral("VAR"),
-        QStringLiteral("  long, i, j : Integer;"),
-        QStringLiteral("  ch_sortie : TChaine;"),
         QStringLiteral("BEGIN"),
         QStringLiteral("  long := Length(ch_cle) DIV 2;"),
         QStringLiteral("  ch_sortie := '';"),
@@ -88,21 +95,57 @@ QStringList byteArrayLoop()
 }
 
 // UTF8ToString needs no conversion service of the system, which Free
-// Pascal programs on Unix lack without cwstring. Through AnsiString, 8-bit
-// programs get the text in their own code page, the default mode's
-// ShortString included; the conversion is written out, so no compiler
-// warns of it. Assigning to the function's name compiles in every mode.
-QStringList result(ProgramStrings strings)
+// Pascal programs on Unix lack without cwstring. The conversion is written
+// out, so no compiler warns of it. Assigning to the function's name
+// compiles in every mode.
+QStringList unicodeResult(ProgramStrings strings)
 {
     return {
         QStringLiteral("  {$IFDEF UNICODE}"),
         strings == ProgramStrings::Windows1252 ? QStringLiteral("  decode := String(ch_sortie);")
                                                : QStringLiteral("  decode := UTF8ToString(ch_sortie);"),
-        QStringLiteral("  {$ELSE}"),
-        QStringLiteral("  decode := String(AnsiString(ch_sortie));"),
-        QStringLiteral("  {$ENDIF}"),
-        QStringLiteral("END;"),
     };
+}
+
+// Free Pascal's 8-bit strings get what a literal of the same source gets.
+// Read without a code page (StringCodePage(' ') is then CP_ACP), a literal
+// keeps its bytes under the label CP_ACP: so does the text, converted first
+// only to a system's code page that sources are saved in (UTF-8, as
+// Lazarus sets; Windows-1252, an ANSI program's), since converting to any
+// other, such as the C locale's ASCII, loses what the literal keeps. Read
+// with a code page, a literal is held in it: so is the text when that is
+// its own.
+QStringList freePascalResult()
+{
+    return {
+        QStringLiteral("  {$ELSE}{$IFDEF FPC}"),
+        QStringLiteral("  IF StringCodePage(' ') = CP_ACP THEN"),
+        QStringLiteral("  BEGIN"),
+        QStringLiteral("    IF (DefaultSystemCodePage = CP_UTF8) OR (DefaultSystemCodePage = 1252) THEN"),
+        QStringLiteral("      ch_texte := AnsiString(ch_sortie)"),
+        QStringLiteral("    ELSE"),
+        QStringLiteral("      ch_texte := ch_sortie;"),
+        QStringLiteral("    SetCodePage(ch_texte, CP_ACP, False);"),
+        QStringLiteral("  END"),
+        QStringLiteral("  ELSE IF StringCodePage(' ') = StringCodePage(ch_sortie) THEN"),
+        QStringLiteral("    ch_texte := ch_sortie"),
+        QStringLiteral("  ELSE"),
+        QStringLiteral("    ch_texte := AnsiString(ch_sortie);"),
+        QStringLiteral("  decode := String(ch_texte);"),
+    };
+}
+
+// Compilers without code pages (Delphi up to 2007) take the bytes as they
+// are.
+QStringList result(ProgramStrings strings)
+{
+    return unicodeResult(strings) + freePascalResult()
+        + QStringList{
+            QStringLiteral("  {$ELSE}"),
+            QStringLiteral("  decode := String(AnsiString(ch_sortie));"),
+            QStringLiteral("  {$ENDIF}{$ENDIF}"),
+            QStringLiteral("END;"),
+        };
 }
 
 } // namespace
@@ -114,8 +157,10 @@ QStringList decoderHeading(ProgramStrings strings)
 
 QStringList DecoderLines(ProgramStrings strings)
 {
+    const bool byteArrays = strings == ProgramStrings::Unicode;
     return decoderHeading(strings) + localType(strings)
-        + (strings == ProgramStrings::Unicode ? byteArrayLoop() : stringLoop()) + result(strings);
+        + variables(byteArrays ? QStringLiteral("Integer") : QStringLiteral("BYTE"))
+        + (byteArrays ? byteArrayLoop() : stringLoop()) + result(strings);
 }
 
 } // namespace ombrelis

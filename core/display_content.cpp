@@ -101,4 +101,9 @@ QStringList displayBeforeZero(QStringList display)
     return display;
 }
 
+QStringList writtenListingDisplay(const QByteArray &written, bool ajouteDecrypte, ProgramStrings strings)
+{
+    return savedDisplay(written, ajouteDecrypte, strings);
+}
+
 } // namespace ombrelis

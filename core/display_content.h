@@ -14,6 +14,11 @@ namespace ombrelis {
 // decoder text for the listing's strings.
 QStringList saveAndShow(const ListingInput &input, bool ajouteDecrypte, const QString &path);
 
+// What the display shows of the bytes of a listing just written for these
+// strings: the listing, one empty line and, when ajouteDecrypte is set, the
+// decoder text.
+QStringList writtenListingDisplay(const QByteArray &written, bool ajouteDecrypte, ProgramStrings strings);
+
 // What the display shows of a listing read back: its lines, read in the
 // encoding given or else in the one its bytes read best in, and one empty
 // line.

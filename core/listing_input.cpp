@@ -42,11 +42,21 @@ void refuseNonCharacters(const QString &text, const QString &label)
                    .arg(label, codePointName(*nonCharacter)));
 }
 
+// A character typed as a letter and a combining accent ("e" then U+0301) is
+// the one character the user sees, where the form holds no combining
+// accent: the key in every form, each text of the Windows-1252 form. The
+// UTF-8 forms keep a text's characters as typed.
+QString composed(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_C);
+}
+
 QByteArray checkedMessage(const PlainMessage &message, TextEncoding encoding)
 {
-    refuseBreaksAndControls(message.text, message.label());
-    const QByteArray bytes = encodeText(message.text, encoding, message.label());
-    refuseNonCharacters(message.text, message.label());
+    const QString text = encoding == TextEncoding::Windows1252 ? composed(message.text) : message.text;
+    refuseBreaksAndControls(text, message.label());
+    const QByteArray bytes = encodeText(text, encoding, message.label());
+    refuseNonCharacters(text, message.label());
     if (bytes.size() <= MaxMessageBytes)
         return bytes;
     if (encoding == TextEncoding::Utf8)
@@ -86,7 +96,7 @@ QList<PlainMessage> slotMessages(const MessageSlots &messages)
 ListingInput checkedListingInput(const QString &cle, const QList<PlainMessage> &messages, ProgramStrings strings)
 {
     const TextEncoding encoding = textEncoding(strings);
-    ListingInput input{strings, checkedKey(cle, encoding), {}};
+    ListingInput input{strings, checkedKey(composed(cle), encoding), {}};
     for (const PlainMessage &message : messages)
         input.entries.append({message.name.toLatin1(), checkedMessage(message, encoding)});
     return input;

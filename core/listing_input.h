@@ -32,7 +32,9 @@ QList<PlainMessage> slotMessages(const MessageSlots &messages);
 // take, refusing with a RefusedInput Failure what a listing could not carry
 // faithfully: an empty key or one over 20 characters, a message over 254
 // bytes, a line break or a control character other than tab, a character
-// the encoding lacks, a noncharacter of Unicode (U+FFFE) in a message.
+// the encoding lacks, a noncharacter of Unicode (U+FFFE) in a message. The
+// key, and each message of Windows-1252 strings, is taken in its composed
+// form (NFC): "e" followed by U+0301 is "é".
 ListingInput checkedListingInput(const QString &cle, const QList<PlainMessage> &messages, ProgramStrings strings);
 
 } // namespace ombrelis

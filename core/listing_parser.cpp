@@ -91,7 +91,7 @@ public:
         const int tailLine = m_tokens.peek() ? m_tokens.peek()->line : m_tokens.lastLine();
         if (unit) {
             m_messagesEnded = true;
-            m_listing.unitStrings = readUnitTail(m_tokens, m_listing.form);
+            m_listing.unitStrings = readUnitTail(m_tokens, m_listing);
         } else if (const PascalToken *token = m_tokens.peekCode()) {
             refuseListing(token->line, QStringLiteral("ligne inattendue dans une liste de codes"));
         }

@@ -1,18 +1,17 @@
 #pragma once
 
 #include "core/listing_parser.h"
+#include "core/program_sections.h"
 #include "core/text_encoding.h"
 
+#include <QMap>
 #include <QStringList>
+
+#include <optional>
 
 class QIODevice;
 
 namespace ombrelis {
-
-// The byte offset of the first occurrence of each pattern in what the
-// device yields, or -1. Reads in blocks, so memory stays bounded whatever
-// the device's size; patterns must not be empty.
-QList<qint64> firstOffsets(QIODevice &device, const QList<QByteArray> &patterns);
 
 // One form a text is searched in: its name ("UTF-16LE") and its bytes.
 struct SearchForm
@@ -29,36 +28,77 @@ QList<SearchForm> searchForms(const QByteArray &bytes, const QList<TextEncoding>
 
 // Shorter messages occur by chance in any program: searching them proves nothing.
 constexpr qsizetype MinSearchedBytes = 4;
+// The offsets, and the sections, a report gives of a text found in many
+// places.
+constexpr qsizetype ShownPlaces = 5;
 
+// Why bytes are no text in an encoding (invalid UTF-8, a control
+// character, a byte Windows-1252 leaves unassigned), empty when they are
+// one: a constant deciphered under another key than its own gives such
+// bytes.
+QString notTextReason(const QByteArray &bytes, TextEncoding encoding);
+
+// A text to look for in a program, and how its report names it.
+struct SearchedText
+{
+    QString label; // "Message TITRE", "Texte de la ligne 3 de textes.txt": never the text
+    QByteArray text;
+    QList<TextEncoding> readings; // those its bytes are text in, searched each; none: not searched
+    // The comment says another text than the constant holds: both are
+    // searched, the constant's first.
+    std::optional<QByteArray> commentText;
+    bool noConstant = false; // only the comment's text is known
+    // Why the constant deciphers to no text of the listing's form (a
+    // changed key, a form given wrongly): searched only in the readings
+    // where it is text.
+    QString notText;
+};
+
+// The texts of every message of a listing: its constant deciphered under
+// the listing's key (its comment, which may be stale or removed, only where
+// it has no constant), to be searched in each of the readings where its
+// bytes are text. Where declared names the listing's encoding, a constant
+// that is no text in it is reported; else one that is no text in any of
+// the readings. Labels start with prefix. Throws a NotAListing Failure for
+// a listing without a key, whose constants cannot be read.
+QList<SearchedText> listingTexts(const ParsedListing &listing, const QList<TextEncoding> &readings,
+                                 std::optional<TextEncoding> declared, const QString &prefix = {});
+
+// The texts of a file of texts to look for, in UTF-8, one a line (blank
+// lines skipped), each named by its line in fileName. Throws a RefusedInput
+// Failure naming the line of one that is not UTF-8 text.
+QList<SearchedText> fileTexts(const QByteArray &bytes, const QString &fileName);
+
+// How many times a text was found in the program, where, and in which form.
 struct PlainTextFinding
 {
     enum class Status { Absent, Found, FoundWithoutBlanks, FoundCommentText, TooShort };
 
-    QByteArray name;
+    SearchedText searched;
     Status status = Status::Absent;
-    QString form;       // when found: "UTF-8", "UTF-16LE", "Windows-1252"
-    qint64 offset = -1; // when found
-    // The comment says another text than the constant holds: both are
-    // searched, the constant's first.
-    bool commentDiffers = false;
-    bool noConstant = false; // only the comment's text is known
+    QString form;       // of the first place found
+    qint64 offset = -1; // the first place found
+    qint64 count = 0;   // every place found
+    QList<std::pair<qint64, QString>> firstPlaces; // offset and form, at most ShownPlaces
+    QMap<QString, qint64> perPlace;                // "fpc.resources (ressources, Version Info)": count
+    QList<ResourceKind> resources;                 // what resources hold it
 };
 
-// Searches a program for the text of every message of a listing: its
-// constant deciphered under the listing's key (its comment, which may be
-// stale or removed, only where it has no constant), as the bytes of each
-// reading of them, in UTF-8 and in UTF-16LE: the forms compilers store
-// strings in. A text with blanks at either end is also searched without
-// them, as a form designer's caption often holds it, and a comment that
-// says another text than its constant has its text searched too. Throws a
-// NotAListing Failure for a listing without a key, whose constants cannot
-// be read.
-QList<PlainTextFinding> findPlainMessages(QIODevice &program, const ParsedListing &listing,
-                                         const QList<TextEncoding> &readings);
+// Searches a program for every text, in one pass over blocks: as the bytes
+// of each of its readings, in UTF-8 and in UTF-16LE (the forms compilers
+// store strings in); a text with blanks at either end also without them,
+// as a form designer's caption often holds it, and a comment's text where
+// it differs. Every place each is found is counted, with the section of an
+// ELF or PE program it lies in. A read that fails, or that ends before the
+// size the program had, throws an InputOutput Failure.
+QList<PlainTextFinding> findPlainTexts(QIODevice &program, const QList<SearchedText> &texts);
 
-// One French line per message, then a summary line naming the program.
+// One French line per text (and one more where it lies in resources, saying
+// what to do), then a summary line naming the program.
 QStringList plainTextReport(const QList<PlainTextFinding> &findings, const QString &programName);
 
-bool anyFound(const QList<PlainTextFinding> &findings);
+// Whether a build must fail: a text found, or a constant that deciphers to
+// no text.
+bool anyFault(const QList<PlainTextFinding> &findings);
 
 } // namespace ombrelis

@@ -38,12 +38,6 @@ std::optional<char> windows1252Byte(char32_t codePoint)
     return char(0x80 + (found - HighCharacters.cbegin()));
 }
 
-// QString::fromUcs4 would drop a U+FEFF as a byte order mark.
-QString characterText(char32_t codePoint)
-{
-    return QStringView(QChar::fromUcs4(codePoint)).toString();
-}
-
 QString fromWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
@@ -59,8 +53,10 @@ QByteArray toWindows1252(const QString &text, const QString &fieldName)
     const QList<uint> codePoints = text.toUcs4();
     const auto missing = std::find_if(codePoints.cbegin(), codePoints.cend(),
                                       [](uint codePoint) { return !windows1252Byte(codePoint); });
+    // Named by its code point alone: the text may be a key, and a build log
+    // keeps what is said.
     throw Failure(Failure::Kind::RefusedInput, QStringLiteral("%1 contient le caractère %2, absent du jeu Windows-1252")
-                                                   .arg(fieldName, characterLabel(*missing)));
+                                                   .arg(fieldName, codePointName(*missing)));
 }
 
 } // namespace
@@ -123,11 +119,6 @@ std::optional<char32_t> firstNonCharacter(const QString &text)
 QString codePointName(char32_t codePoint)
 {
     return QStringLiteral("U+") + QString::number(uint(codePoint), 16).toUpper().rightJustified(4, u'0');
-}
-
-QString characterLabel(char32_t codePoint)
-{
-    return QStringLiteral("« %1 » (%2)").arg(characterText(codePoint), codePointName(codePoint));
 }
 
 } // namespace ombrelis

@@ -36,7 +36,5 @@ std::optional<char32_t> firstNonCharacter(const QString &text);
 
 // A character's code point as messages name it: U+00E9.
 QString codePointName(char32_t codePoint);
-// A character shown with its code point: « é » (U+00E9).
-QString characterLabel(char32_t codePoint);
 
 } // namespace ombrelis

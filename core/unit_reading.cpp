@@ -3,6 +3,8 @@
 #include "core/code_unit.h"
 #include "core/pascal_identifier.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace ombrelis {
@@ -25,23 +27,49 @@ bool suits(ProgramStrings strings, ConstantForm form)
     return (strings == ProgramStrings::Unicode) == (form == ConstantForm::ByteArrays);
 }
 
-// decode() as a unit of this tool holds it for one kind of strings.
+// What follows the constants of a unit of this tool for one kind of
+// strings: decode() and the messages' functions, with for each token what
+// a difference there is told against.
 struct UnitTail
 {
     ProgramStrings strings;
     QByteArray source; // the tokens look into it
     QList<PascalToken> tokens;
+    QStringList whats;
+    QList<qsizetype> headings; // where each message's function is declared
 };
 
-QList<UnitTail> unitTails()
+QString notWritten(const QByteArray &messageName)
 {
-    QList<UnitTail> tails;
-    for (const ProgramStrings strings : AllProgramStrings) {
-        UnitTail tail{strings, codeUnitTail(strings), {}};
-        tail.tokens = pascalTokens(tail.source);
-        tails.append(tail);
+    if (messageName.isEmpty())
+        return QStringLiteral("le decode de l'unité n'est pas celui qu'écrit Ombrelis");
+    return QStringLiteral("la fonction %1 de l'unité n'est pas celle qu'écrit Ombrelis")
+        .arg(QString::fromLatin1(messageName));
+}
+
+UnitTail unitTail(ProgramStrings strings, const QList<QByteArray> &messageNames)
+{
+    UnitTail tail{strings, codeUnitTail(strings, messageNames), {}, {}, {}};
+    tail.tokens = pascalTokens(tail.source);
+    for (const UnitTailPiece &piece : codeUnitTailPieces(strings, messageNames)) {
+        // Each function is declared first, in the interface.
+        if (!piece.messageName.isEmpty() && tail.headings.size() < messageNames.size())
+            tail.headings.append(tail.whats.size());
+        for (qsizetype n = pascalTokens(piece.text).size(); n > 0; --n)
+            tail.whats.append(notWritten(piece.messageName));
     }
-    return tails;
+    return tail;
+}
+
+// The names of the messages whose constants the unit declares.
+QList<QByteArray> messageNames(const ParsedListing &unit)
+{
+    QList<QByteArray> names;
+    for (const ParsedEntry &entry : unit.entries) {
+        if (entry.constant)
+            names << entry.name;
+    }
+    return names;
 }
 
 template<typename Matches>
@@ -55,8 +83,7 @@ PascalToken expect(ListingTokens &tokens, Matches matches, const QString &reason
 
 // What tells a unit from one this tool writes, at found where it writes
 // expected; what says so first.
-[[noreturn]] void refuseTail(const PascalToken *found, const PascalToken &expected, int lastLine,
-                             const QString &what = QStringLiteral("le decode de l'unité n'est pas celui qu'écrit Ombrelis"))
+[[noreturn]] void refuseTail(const PascalToken *found, const PascalToken &expected, int lastLine, const QString &what)
 {
     // A directive stands where this tool writes one only.
     if (found && (found->kind == Kind::Unreadable || expected.kind != Kind::Directive))
@@ -67,6 +94,32 @@ PascalToken expect(ListingTokens &tokens, Matches matches, const QString &reason
         refuseListing(lastLine, head + QStringLiteral("le fichier finit là où il écrit « %1 »").arg(written));
     refuseListing(found->line,
                   head + QStringLiteral("« %1 » là où il écrit « %2 »").arg(QString::fromLatin1(found->text), written));
+}
+
+// The compiler reads one token past "end." and stops, but fails on one it
+// cannot read whole (#, #$110000, a lone &, 1e): a word passes, as the
+// comments before it.
+void readPastEnd(ListingTokens &tokens)
+{
+    const PascalToken *after = tokens.peek();
+    if (!after)
+        return;
+    refuseUnread(*after);
+    if (after->kind != Kind::Identifier) {
+        refuseListing(after->line, QStringLiteral("« %1 » suit « end. », que le compilateur lit encore : seul un mot "
+                                                  "peut suivre la fin d'une unité")
+                                       .arg(QString::fromLatin1(after->text)));
+    }
+}
+
+// A function whose name the compiler would take otherwise, refused on the
+// line that declares it.
+void refuseClashingFunctions(const UnitTail &tail, const QList<QByteArray> &names, const QList<int> &lines)
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (const QString clash = messageFunctionClash(names[i], names); !clash.isEmpty())
+            refuseListing(lines[tail.headings[i]], clash);
+    }
 }
 
 // The unit's switches, word for word: the only directives before its
@@ -99,27 +152,23 @@ QByteArray readUnitHead(ListingTokens &tokens)
     return name;
 }
 
-ProgramStrings readUnitTail(ListingTokens &tokens, ConstantForm form)
+ProgramStrings readUnitTail(ListingTokens &tokens, const ParsedListing &unit)
 {
-    const QList<UnitTail> tails = unitTails();
+    const QList<QByteArray> names = messageNames(unit);
+    QList<UnitTail> tails;
+    for (const ProgramStrings strings : AllProgramStrings)
+        tails.append(unitTail(strings, names));
     QList<const UnitTail *> alike;
-    for (const UnitTail &tail : tails)
+    for (const UnitTail &tail : std::as_const(tails))
         alike.append(&tail);
-    std::stable_partition(alike.begin(), alike.end(), [&](const UnitTail *tail) { return suits(tail->strings, form); });
+    std::stable_partition(alike.begin(), alike.end(),
+                          [&](const UnitTail *tail) { return suits(tail->strings, unit.form); });
+    QList<int> lines; // of the tokens read, one by one
     for (qsizetype i = 0;; ++i) {
         for (const UnitTail *tail : std::as_const(alike)) {
             if (tail->tokens.size() == i) {
-                // The compiler reads one token past "end." and stops, but
-                // fails on one it cannot read whole (#, #$110000, a lone &,
-                // 1e): a word passes, as the comments before it.
-                if (const PascalToken *after = tokens.peek()) {
-                    refuseUnread(*after);
-                    if (after->kind != Kind::Identifier) {
-                        refuseListing(after->line, QStringLiteral("« %1 » suit « end. », que le compilateur lit "
-                                                                  "encore : seul un mot peut suivre la fin d'une unité")
-                                                       .arg(QString::fromLatin1(after->text)));
-                    }
-                }
+                readPastEnd(tokens);
+                refuseClashingFunctions(*tail, names, lines);
                 return tail->strings;
             }
         }
@@ -132,9 +181,9 @@ ProgramStrings readUnitTail(ListingTokens &tokens, ConstantForm form)
                 still.append(tail);
         }
         if (still.isEmpty())
-            refuseTail(token, alike.front()->tokens[i], tokens.lastLine());
+            refuseTail(token, alike.front()->tokens[i], tokens.lastLine(), alike.front()->whats[i]);
         alike = still;
-        tokens.take();
+        lines.append(tokens.take().line);
     }
 }
 
@@ -148,12 +197,7 @@ void checkUnit(const ParsedListing &unit, int unitLine, int tailLine)
         refuseListing(unitLine,
                       QStringLiteral("le nom d'unité %1 a %2 caractères : %3").arg(name).arg(name.size()).arg(problem));
     }
-    QList<QByteArray> constants;
-    for (const ParsedEntry &entry : unit.entries) {
-        if (entry.constant)
-            constants << entry.name;
-    }
-    if (const QString clash = unitNameClash(name, constants); !clash.isEmpty())
+    if (const QString clash = unitNameClash(name, messageNames(unit)); !clash.isEmpty())
         refuseListing(unitLine, clash);
     const ProgramStrings strings = *unit.unitStrings;
     if (!suits(strings, unit.form)) {

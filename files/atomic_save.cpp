@@ -3,16 +3,20 @@
 #include "files/failure.h"
 #include "files/io_error.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtGlobal>
 
 #if defined(Q_OS_LINUX)
+#include "files/file_identity.h"
+#include "files/in_place_rewrite.h"
 #include "files/kept_attributes.h"
 #include "files/save_target.h"
 #include "files/temporary_copy.h"
 
 #include <cerrno>
+#include <memory>
 
 #include <fcntl.h>
 #endif
@@ -61,7 +65,7 @@ bool replaceWith(TemporaryCopy &copy, const SaveTarget &target)
     const std::optional<struct stat> given = keepAttributes(copy.fd(), target);
     // A copy that may not have reached the disk must not replace a file that has.
     if (const int error = syncError(copy.fd()))
-        throwIoError(error);
+        throwSystemFault(error);
     if (!copy.replace(target, given))
         return false;
     if (const int error = directorySyncError(target))
@@ -72,24 +76,72 @@ bool replaceWith(TemporaryCopy &copy, const SaveTarget &target)
 // The copy is written once: a file that changed meanwhile (another save
 // replaced it) is checked again and the same copy given its attributes, so
 // that saves running together each get through in a few attempts. Only a
-// file gone, or now in another directory, calls for a new copy.
-void save(const QByteArray &bytes, const QString &path)
+// file gone, or now in another directory, calls for a new copy. A directory
+// that takes no new file from the user has a file they may write rewritten
+// in place.
+void save(const QByteArray &bytes, const QString &path, SaveTarget target)
 {
-    SaveTarget target = replaceableTarget(path);
     for (int attempt = 1;;) {
         removeStaleCopies(target);
-        TemporaryCopy copy(target);
-        copy.write(bytes);
+        const std::unique_ptr<TemporaryCopy> copy = TemporaryCopy::beside(target);
+        if (!copy) {
+            rewriteInPlace(bytes, target);
+            return;
+        }
+        copy->write(bytes);
         do {
-            if (replaceWith(copy, target))
+            if (replaceWith(*copy, target))
                 return;
             if (++attempt > MaxAttempts)
                 throw Failure(Failure::Kind::InputOutput,
                               QStringLiteral("%1 change sans cesse pendant l'enregistrement : il n'est pas remplacé")
                                   .arg(path));
             target = replaceableTarget(path);
-        } while (target.existing && copy.isBeside(target));
+        } while (target.existing && copy->isBeside(target));
     }
+}
+
+void save(const QByteArray &bytes, const QString &path)
+{
+    save(bytes, path, replaceableTarget(path));
+}
+
+// Whether the very file checked holds exactly bytes: opened by its name in
+// the directory held, never through a link, and compared only if it is
+// still that file. A file that cannot be opened or read is taken to differ.
+bool holdsExactly(const SaveTarget &target, const QByteArray &bytes)
+{
+    if (!target.existing || target.existing->st_size != bytes.size())
+        return false;
+    const Descriptor fd(
+        ::openat(target.directory.get(), target.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status;
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !sameFile(status, *target.existing))
+        return false;
+    // One byte more than expected tells a file that grew since it was checked.
+    QByteArray held(bytes.size() + 1, Qt::Uninitialized);
+    qsizetype total = 0;
+    while (total < held.size()) {
+        const ssize_t count = ::read(fd.get(), held.data() + total, size_t(held.size() - total));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            break;
+        total += count;
+    }
+    held.truncate(total);
+    return held == bytes;
+}
+
+SaveOutcome saveChanged(const QByteArray &bytes, const QString &path)
+{
+    SaveTarget target = replaceableTarget(path);
+    if (holdsExactly(target, bytes))
+        return SaveOutcome::AlreadyThere;
+    save(bytes, path, std::move(target));
+    return SaveOutcome::Written;
 }
 
 #else
@@ -99,25 +151,65 @@ void save(const QByteArray &bytes, const QString &path)
 void save(const QByteArray &bytes, const QString &path)
 {
     const QFileInfo info(path);
-    if (info.exists() && (!info.isFile() || !info.isWritable()))
-        throwAccessDenied();
+    if (info.exists() && !info.isFile())
+        throwFileFault(notRegularFileText(path, 0));
+    if (info.exists() && !info.isWritable())
+        throwFileFault(QStringLiteral("le fichier est en lecture seule"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throwIoError(lastSystemError());
+        throwSystemFault(lastSystemError());
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throwIoError(lastSystemError());
+        throwSystemFault(lastSystemError());
+}
+
+// A file that may not be written is left to save(), which refuses it.
+SaveOutcome saveChanged(const QByteArray &bytes, const QString &path)
+{
+    const QFileInfo info(path);
+    QFile file(path);
+    if (info.isFile() && info.isWritable() && info.size() == bytes.size() && file.open(QIODevice::ReadOnly)
+        && file.read(bytes.size() + 1) == bytes) {
+        return SaveOutcome::AlreadyThere;
+    }
+    save(bytes, path);
+    return SaveOutcome::Written;
 }
 
 #endif
 
 } // namespace
 
+namespace {
+
+// The system would say "not found" of an empty name or one cut at its null
+// character, which is not shown. A step's fault is worded as the save of
+// path.
+template <typename Saving>
+auto savingTo(const QString &path, Saving saving)
+{
+    if (path.isEmpty() || path.contains(QChar::Null)) {
+        throw Failure(Failure::Kind::InputOutput,
+                      fileFailureText(cannotSaveText(QString()),
+                                      path.isEmpty() ? QStringLiteral("aucun nom de fichier n'est donné")
+                                                     : QStringLiteral("le nom contient un caractère nul")));
+    }
+    try {
+        return saving();
+    } catch (const FileFault &fault) {
+        throw Failure(Failure::Kind::InputOutput, fileFailureText(cannotSaveText(path), fault.why));
+    }
+}
+
+} // namespace
+
 void saveAtomically(const QByteArray &bytes, const QString &path)
 {
-    // The system would say "not found".
-    if (path.isEmpty() || path.contains(QChar::Null))
-        throwBadFileName();
-    save(bytes, path);
+    savingTo(path, [&] { save(bytes, path); });
+}
+
+SaveOutcome saveUnlessSame(const QByteArray &bytes, const QString &path)
+{
+    return savingTo(path, [&] { return saveChanged(bytes, path); });
 }
 
 } // namespace ombrelis

@@ -12,11 +12,21 @@ namespace ombrelis {
 // link planted by someone else in a sticky world-writable directory); what
 // is replaced must be a regular file that may be written, whose owner and
 // group the saver may give back: the new file has its mode, owner, group,
-// extended attributes and ACL from the first instant. Throws an InputOutput
-// Failure with the French text for the system's error, "Accès au fichier
-// refusé" for a target refused, "NAME n'est pas remplacé : ..." for an owner
-// or attributes that cannot be given back, "Nom de fichier incorrect" for an
-// empty name.
+// extended attributes and ACL from the first instant. Where the directory
+// takes no new file from the user, a file they may write is rewritten in
+// place instead (see rewriteInPlace). Throws an InputOutput Failure,
+// "Impossible d'enregistrer le fichier NAME : WHY" for a target refused or a
+// step the system fails, "NAME n'est pas remplacé : ..." for an owner or
+// attributes that cannot be given back.
 void saveAtomically(const QByteArray &bytes, const QString &path);
+
+enum class SaveOutcome { Written, AlreadyThere };
+
+// Saves as saveAtomically() does, but leaves a file that already holds
+// exactly bytes untouched, its modification time included: a build that
+// recompiles what changed then recompiles nothing. The file compared is the
+// one the save would replace, reached through the same links and checked
+// alike; one that cannot be read is written.
+SaveOutcome saveUnlessSame(const QByteArray &bytes, const QString &path);
 
 } // namespace ombrelis

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
+#include <cerrno>
+
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,22 +20,41 @@ namespace ombrelis {
 
 namespace {
 
+[[noreturn]] void throwCannotOpen(const QString &cannotOpen, const QString &why)
+{
+    throw Failure(Failure::Kind::InputOutput, fileFailureText(cannotOpen, why));
+}
+
 #if defined(Q_OS_UNIX)
 // O_NONBLOCK lets a FIFO without a writer open at once instead of waiting;
 // the file's type, taken from the open descriptor, then decides.
-int openRegularFile(const QString &path)
+int openRegularFile(const QString &path, const QString &cannotOpen)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) {
+        const int error = errno;
+        throwCannotOpen(cannotOpen, error == ENOENT || error == ENOTDIR ? missingFileText(path) : ioErrorText(error));
+    }
     struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
         ::close(fd);
-        return -1;
+        throwCannotOpen(cannotOpen, ioErrorText(error));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throwCannotOpen(cannotOpen, notRegularFileText(path, status.st_mode));
     }
     return fd;
 }
 #endif
+
+// Reads end in the middle of a file only when the system fails them.
+[[noreturn]] void throwReadFailure(const QFile &file)
+{
+    throw Failure(Failure::Kind::InputOutput,
+                  fileFailureText(cannotReadText(file.fileName()), ioErrorText(lastSystemError())));
+}
 
 } // namespace
 
@@ -42,21 +63,25 @@ QString cannotOpenText(const QString &name)
     return QStringLiteral("Impossible d'ouvrir le fichier %1").arg(name);
 }
 
+// The file keeps its name, so that a read that fails later says which file.
 std::unique_ptr<QFile> openForReading(const QString &path, const QString &cannotOpen)
 {
-    auto file = std::make_unique<QFile>();
-    bool opened = false;
-    if (!path.isEmpty()) {
+    if (path.isEmpty())
+        throwCannotOpen(cannotOpen, QStringLiteral("aucun nom de fichier n'est donné"));
+    auto file = std::make_unique<QFile>(path);
 #if defined(Q_OS_UNIX)
-        const int fd = openRegularFile(path);
-        opened = fd >= 0 && file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    const int fd = openRegularFile(path, cannotOpen);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        throwCannotOpen(cannotOpen, ioErrorText(lastSystemError()));
 #else
-        file->setFileName(path);
-        opened = QFileInfo(path).isFile() && file->open(QIODevice::ReadOnly);
+    const QFileInfo info(path);
+    if (!info.exists())
+        throwCannotOpen(cannotOpen, missingFileText(path));
+    if (!info.isFile())
+        throwCannotOpen(cannotOpen, notRegularFileText(path, 0));
+    if (!file->open(QIODevice::ReadOnly))
+        throwCannotOpen(cannotOpen, ioErrorText(lastSystemError()));
 #endif
-    }
-    if (!opened)
-        throw Failure(Failure::Kind::InputOutput, cannotOpen);
     return file;
 }
 
@@ -71,7 +96,7 @@ QByteArray readAtMost(QFile &file, qint64 bound, const QString &tooLarge)
         bytes += chunk;
     }
     if (file.error() != QFileDevice::NoError)
-        throwIoError(lastSystemError());
+        throwReadFailure(file);
     if (bytes.size() > bound)
         throw Failure(Failure::Kind::TooLarge, tooLarge);
     return bytes;
@@ -87,7 +112,7 @@ QByteArray readFirstLine(QFile &file, qint64 bound)
         bytes += chunk;
     }
     if (file.error() != QFileDevice::NoError)
-        throwIoError(lastSystemError());
+        throwReadFailure(file);
     return splitLines(bytes).value(0);
 }
 

@@ -15,11 +15,12 @@ QString cannotOpenText(const QString &name);
 // Opens a file for reading without ever waiting: only a regular file is
 // opened (a FIFO, a device, a directory or a socket is refused at once, so
 // that nothing blocks on a writer that never comes or reads without end).
-// Throws an InputOutput Failure with cannotOpen as its text.
+// Throws an InputOutput Failure, cannotOpen followed by the reason.
 std::unique_ptr<QFile> openForReading(const QString &path, const QString &cannotOpen);
 
 // Reads the whole file, refusing one larger than bound with a TooLarge
-// Failure carrying tooLarge; never reads more than bound + 1 bytes.
+// Failure carrying tooLarge; never reads more than bound + 1 bytes. A read
+// the system fails names the file by its fileName().
 QByteArray readAtMost(QFile &file, qint64 bound, const QString &tooLarge);
 
 // The first line of the file, without its end (CR LF, LF or CR), reading no

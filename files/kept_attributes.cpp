@@ -77,7 +77,7 @@ struct stat statusOf(int fd)
 {
     struct stat status;
     if (::fstat(fd, &status) != 0)
-        throwIoError(errno);
+        throwSystemFault(errno);
     return status;
 }
 
@@ -114,7 +114,7 @@ std::optional<struct stat> keepAttributes(int copy, const SaveTarget &target)
     // group's.
     const mode_t mode = file ? file->st_mode & 07777 : creationMode();
     if ((statusOf(copy).st_mode & 07777) != mode && ::fchmod(copy, mode) != 0)
-        throwIoError(errno);
+        throwSystemFault(errno);
     return file;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 #include <fcntl.h>
 
@@ -23,8 +24,15 @@ struct stat statusOf(int fd)
 {
     struct stat status;
     if (::fstat(fd, &status) != 0)
-        throwIoError(errno);
+        throwSystemFault(errno);
     return status;
+}
+
+// An entry of a directory held open, as failures name it.
+QString entryName(int directory, const QByteArray &name)
+{
+    const QString path = directoryName(directory);
+    return path.endsWith(u'/') ? path + QFile::decodeName(name) : path + u'/' + QFile::decodeName(name);
 }
 
 // An entry of a directory, opened as it stands: a link is the link itself.
@@ -36,7 +44,7 @@ std::optional<Descriptor> openEntry(int directory, const QByteArray &name)
         return fd;
     if (errno == ENOENT)
         return std::nullopt;
-    throwIoError(errno);
+    throwSystemFault(errno);
 }
 
 // A link is followed only when it is the user's own or its directory
@@ -47,17 +55,19 @@ std::optional<Descriptor> openEntry(int directory, const QByteArray &name)
 // the same reason. The rule holds for every link on the path. The target is
 // read from the link opened, so that a link swapped in after its owner was
 // checked is not the one followed.
-QByteArray followedLink(const Descriptor &link, int directory, int &linksLeft)
+QByteArray followedLink(const Descriptor &link, int directory, const QByteArray &name, int &linksLeft)
 {
     if (--linksLeft < 0)
-        throwIoError(ELOOP);
+        throwSystemFault(ELOOP);
     const uid_t owner = statusOf(link.get()).st_uid;
-    if (owner != ::geteuid() && owner != statusOf(directory).st_uid)
-        throwAccessDenied();
+    if (owner != ::geteuid() && owner != statusOf(directory).st_uid) {
+        throwFileFault(QStringLiteral("le lien %1 appartient à un autre utilisateur : il n'est pas suivi")
+                           .arg(entryName(directory, name)));
+    }
     QByteArray target(PATH_MAX, Qt::Uninitialized);
     const ssize_t length = ::readlinkat(link.get(), "", target.data(), size_t(target.size()));
     if (length < 0)
-        throwIoError(errno);
+        throwSystemFault(errno);
     target.truncate(length);
     return target;
 }
@@ -67,7 +77,7 @@ Descriptor startOf(const QByteArray &path, int directory)
 {
     Descriptor fd(::openat(directory, path.startsWith('/') ? "/" : ".", EntryFlags | O_DIRECTORY));
     if (fd.get() < 0)
-        throwIoError(errno);
+        throwSystemFault(errno);
     return fd;
 }
 
@@ -79,13 +89,13 @@ Descriptor stepInto(Descriptor directory, const QByteArray &component, int &link
 {
     std::optional<Descriptor> entry = openEntry(directory.get(), component);
     if (!entry)
-        throwIoError(ENOENT);
+        throwFileFault(QStringLiteral("le dossier %1 n'existe pas").arg(entryName(directory.get(), component)));
     const struct stat status = statusOf(entry->get());
     if (S_ISDIR(status.st_mode))
         return std::move(*entry);
     if (!S_ISLNK(status.st_mode))
-        throwIoError(ENOTDIR);
-    const QByteArray target = followedLink(*entry, directory.get(), linksLeft);
+        throwFileFault(QStringLiteral("%1 n'est pas un dossier").arg(entryName(directory.get(), component)));
+    const QByteArray target = followedLink(*entry, directory.get(), component, linksLeft);
     return walk(startOf(target, directory.get()), target, linksLeft);
 }
 
@@ -108,7 +118,7 @@ void splitPath(const QByteArray &path, QByteArray &directory, QByteArray &name)
     name = path.mid(slash + 1);
     // "dir/", "." or "..": a directory, not a file to replace.
     if (name.isEmpty() || name == "." || name == "..")
-        throwIoError(EISDIR);
+        throwSystemFault(EISDIR);
 }
 
 SaveTarget resolvedTarget(const QString &path)
@@ -129,7 +139,7 @@ SaveTarget resolvedTarget(const QString &path)
             target.held = std::move(*entry);
             return target;
         }
-        const QByteArray link = followedLink(*entry, target.directory.get(), linksLeft);
+        const QByteArray link = followedLink(*entry, target.directory.get(), target.name, linksLeft);
         splitPath(link, directoryPath, target.name);
         target.directory = walk(startOf(link, target.directory.get()), directoryPath, linksLeft);
     }
@@ -150,15 +160,32 @@ SaveTarget replaceableTarget(const QString &path)
     if (!target.existing)
         return target;
     const struct stat &file = *target.existing;
-    if (!S_ISREG(file.st_mode) || (file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throwAccessDenied();
+    if (!S_ISREG(file.st_mode))
+        throwFileFault(notRegularFileText(path, file.st_mode));
+    if ((file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throwFileFault(QStringLiteral("le fichier est en lecture seule"));
     const struct stat directory = statusOf(target.directory.get());
     const bool shared = (directory.st_mode & S_ISVTX) && (directory.st_mode & S_IWOTH);
-    if (shared && file.st_uid != ::geteuid() && file.st_uid != directory.st_uid)
-        throwAccessDenied();
-    if (::faccessat(target.directory.get(), target.name.constData(), W_OK, AT_EACCESS) != 0)
-        throwIoError(errno);
+    if (shared && file.st_uid != ::geteuid() && file.st_uid != directory.st_uid) {
+        throwFileFault(QStringLiteral("le fichier appartient à un autre utilisateur, dans le dossier partagé %1")
+                           .arg(directoryName(target.directory.get())));
+    }
+    if (::faccessat(target.directory.get(), target.name.constData(), W_OK, AT_EACCESS) != 0) {
+        if (errno == EACCES)
+            throwFileFault(QStringLiteral("vous n'avez pas le droit d'écrire ce fichier"));
+        throwSystemFault(errno);
+    }
     return target;
+}
+
+QString directoryName(int directory)
+{
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", directory);
+    QByteArray path(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink(link, path.data(), size_t(path.size()));
+    // Without /proc, the name it was reached by is unknown.
+    return length > 0 ? QFile::decodeName(path.left(length)) : QStringLiteral("(dossier au nom inconnu)");
 }
 
 } // namespace ombrelis

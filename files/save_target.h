@@ -31,7 +31,11 @@ struct SaveTarget
 // directory owner's only, each link read from the very entry whose owner
 // was checked), and the file checked: only a regular file that may be
 // written, and in a sticky world-writable directory only one of the user's
-// or of the directory's owner. Throws an InputOutput Failure otherwise.
+// or of the directory's owner. Throws a FileFault saying why otherwise.
 SaveTarget replaceableTarget(const QString &path);
+
+// The path of a directory held open, as the system knows it, for failures
+// to name it.
+QString directoryName(int directory);
 
 } // namespace ombrelis

@@ -108,20 +108,35 @@ int renameFree(int directory, const QByteArray &from, const QByteArray &to)
 
 } // namespace
 
+std::unique_ptr<TemporaryCopy> TemporaryCopy::beside(const SaveTarget &target)
+{
+    std::unique_ptr<TemporaryCopy> copy(new TemporaryCopy(target));
+    return copy->create(target) ? std::move(copy) : nullptr;
+}
+
 TemporaryCopy::TemporaryCopy(const SaveTarget &target)
     : m_directory(::fcntl(target.directory.get(), F_DUPFD_CLOEXEC, 0))
 {
     if (m_directory.get() < 0)
-        throwIoError(errno);
+        throwSystemFault(errno);
+}
+
+// A read-only file system takes no new file, but no write in place either:
+// its error is the one reported.
+bool TemporaryCopy::create(const SaveTarget &target)
+{
     for (int attempt = 0; m_fd.get() < 0; ++attempt) {
         m_createdName = copyName(target.name);
         m_name = m_createdName;
         m_fd.reset(::openat(m_directory.get(), m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             0600));
+        if (m_fd.get() < 0 && (errno == EACCES || errno == EPERM))
+            return false;
         if (m_fd.get() < 0 && (errno != EEXIST || attempt == 100))
-            throwIoError(errno);
+            throwSystemFault(errno);
     }
     ::flock(m_fd.get(), LOCK_EX | LOCK_NB);
+    return true;
 }
 
 // Another save undoing its exchange may have put its own copy under our name.
@@ -146,7 +161,7 @@ bool TemporaryCopy::stands(const SaveTarget &target, const std::optional<struct 
     struct stat standing;
     const bool taken = ::fstatat(m_directory.get(), target.name.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0;
     if (!taken && errno != ENOENT)
-        throwIoError(errno);
+        throwSystemFault(errno);
     if (!taken)
         return !target.existing;
     return target.existing && sameFile(standing, *target.existing) && given && sameAttributes(standing, *given);
@@ -160,13 +175,13 @@ void TemporaryCopy::nameForExchange(const SaveTarget &target)
 {
     struct stat copy;
     if (::fstat(m_fd.get(), &copy) != 0)
-        throwIoError(errno);
+        throwSystemFault(errno);
     const QByteArray name =
         m_createdName + '.' + hexadecimal(copy.st_ino) + '.' + hexadecimal(target.existing->st_ino);
     if (name == m_name)
         return;
     if (const int error = renameFree(m_directory.get(), m_name, name))
-        throwIoError(error);
+        throwSystemFault(error);
     m_name = name;
 }
 
@@ -183,7 +198,7 @@ void TemporaryCopy::write(const QByteArray &bytes)
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t written = ::write(m_fd.get(), bytes.constData() + done, size_t(bytes.size() - done));
         if (written < 0 && errno != EINTR)
-            throwIoError(errno);
+            throwSystemFault(errno);
         done += std::max<ssize_t>(written, 0);
     }
 }
@@ -213,14 +228,14 @@ bool TemporaryCopy::replace(const SaveTarget &target, const std::optional<struct
     if (errno == EEXIST || errno == ENOENT)
         return false;
     if (errno != EINVAL && errno != ENOSYS)
-        throwIoError(errno);
+        throwSystemFault(errno);
     // A file system that knows neither (NFS, CIFS) has the name renamed over,
     // just after it was looked at again: only an entry put there in that
     // instant is replaced unchecked.
     if (!stands(target, given))
         return false;
     if (::renameat(m_directory.get(), m_name.constData(), m_directory.get(), target.name.constData()) != 0)
-        throwIoError(errno);
+        throwSystemFault(errno);
     m_named = false;
     return true;
 }

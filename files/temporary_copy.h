@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 namespace ombrelis {
 
 // A temporary copy beside a save's target, ".NAME.ombrelis-PID-XXXXXX",
@@ -15,7 +17,9 @@ namespace ombrelis {
 class TemporaryCopy
 {
 public:
-    explicit TemporaryCopy(const SaveTarget &target);
+    // The copy, made; none when the directory takes no new file from the
+    // user. Throws a FileFault when it cannot be made for another reason.
+    static std::unique_ptr<TemporaryCopy> beside(const SaveTarget &target);
     ~TemporaryCopy();
     Q_DISABLE_COPY_MOVE(TemporaryCopy)
 
@@ -30,10 +34,12 @@ public:
     // another entry has taken the name or the file's attributes changed
     // since. Throws an InputOutput Failure when what took the name cannot be
     // put back, or when another file took the copy's name, saying which
-    // name it bears instead.
+    // name it bears instead; a FileFault when the system fails a step.
     bool replace(const SaveTarget &target, const std::optional<struct stat> &given);
 
 private:
+    explicit TemporaryCopy(const SaveTarget &target);
+    bool create(const SaveTarget &target);
     bool keepIfChecked(const SaveTarget &target, const struct stat &given);
     void nameForExchange(const SaveTarget &target);
     [[noreturn]] void throwNotPutBack(const SaveTarget &target, const QString &why) const;

@@ -145,7 +145,11 @@ void IniFile::save(const QString &path) const
                                     .arg(MaxSettingsBytes));
     }
     // An empty name is left to the save, which names the fault in French.
-    if (!path.isEmpty() && !QDir().mkpath(QFileInfo(path).absolutePath()))
-        ombrelis::throwIoError(ombrelis::lastSystemError());
+    const QString directory = QFileInfo(path).absolutePath();
+    if (!path.isEmpty() && !QDir().mkpath(directory)) {
+        const QString why = QStringLiteral("le dossier %1 ne peut être créé").arg(directory);
+        throw ombrelis::Failure(ombrelis::Failure::Kind::InputOutput,
+                                ombrelis::fileFailureText(ombrelis::cannotSaveText(path), why));
+    }
     ombrelis::saveAtomically(text, path);
 }

@@ -19,16 +19,17 @@ var
 implementation
 
 uses
-  textes;
+  Secrets;
 
 {$R *.lfm}
 
 { The designer leaves the captions empty: a text typed there would be
-  stored in plain in the program. }
+  stored in plain in the program. TITRE and ACCUEIL are the functions of the
+  unit Secrets that decipher those texts of messages.txt. }
 procedure TFenetre.FormCreate(Sender: TObject);
 begin
-  Caption := TitreDeLaFenetre;
-  Label1.Caption := Accueil;
+  Caption := TITRE;
+  Label1.Caption := ACCUEIL;
 end;
 
 end.

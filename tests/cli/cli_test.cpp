@@ -123,20 +123,22 @@ TEST_P(CliFailure, ExitsWithItsStatusAndAFrenchMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliFailure,
     testing::Values(
-        FailureCase{"no key", {"m"}, 2, "aucune clé : donnez --key, --key-file, --random-key ou la variable OMBRELIS_KEY"},
+        FailureCase{"no key", {"m"}, 2,
+                    "aucune clé : donnez --key, --key-file, --key-env, --random-key ou la variable OMBRELIS_KEY"},
         FailureCase{"two keys", {"-k", "a", "--key-file", "f", "m"}, 2,
-                    "une seule clé : --key, --key-file ou --random-key"},
+                    "une seule clé : --key, --key-file, --key-env ou --random-key"},
         FailureCase{"key given twice", {"-k", "a", "--key", "b", "m"}, 2, "--key est donnée deux fois"},
         FailureCase{"output given twice", {"-k", "a", "-o", "x", "-o", "y", "m"}, 2, "--output est donnée deux fois"},
         FailureCase{"six messages", {"-k", "a", "1", "2", "3", "4", "5", "6"}, 2, "5 messages au plus"},
-        FailureCase{"unknown option", {"--frobnicate"}, 2, "Option inconnue « frobnicate »."},
+        FailureCase{"unknown option", {"--frobnicate"}, 2,
+                    "option inconnue ; un message qui commence par « - » se donne après « -- »"},
         FailureCase{"message too long", {"-k", "a", QString(255, u'x')}, 2, "Le message 1 dépasse 254 caractères"},
         FailureCase{"character outside windows-1252", {"-k", "a", "", "π"}, 2,
-                    "Le message 2 contient le caractère « π » (U+03C0), absent du jeu Windows-1252"},
+                    "Le message 2 contient le caractère U+03C0, absent du jeu Windows-1252"},
         FailureCase{"utf8 message too long", {"-k", "a", "--encoding", "utf-8", QString(127, u'é') + u'x'}, 2,
                     "Le message 1 dépasse 254 octets en UTF-8"},
         FailureCase{"unknown encoding", {"-k", "a", "--encoding", "latin9", "m"}, 2,
-                    "codage inconnu « latin9 » : windows-1252, utf-8 ou unicode"},
+                    "codage inconnu : --encoding prend windows-1252, utf-8 ou unicode"},
         FailureCase{"key with a control character", {"-k", "a\u0001", "m"}, 2,
                     "La clé contient un caractère de contrôle (U+0001)"},
         FailureCase{"reload with a key", {"--reload", "-k", "a"}, 2, "--reload ne prend ni clé ni message"},
@@ -146,24 +148,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "--key-file - et --messages-file - ne peuvent lire tous deux l'entrée standard"},
         FailureCase{"named without a messages file", {"-k", "a", "--named"}, 2, "--named ne va qu'avec --messages-file"},
         FailureCase{"missing key file", {"--key-file", "absent.txt", "m"}, 1,
-                    "Impossible de lire le fichier de clé « absent.txt »"},
-        FailureCase{"output directory missing", {"-k", "a", "-o", "absent/CODE.DTA", "m"}, 1, "Fichier introuvable"},
+                    "Impossible de lire le fichier de clé « absent.txt » : le fichier n'existe pas"},
+        FailureCase{"output directory missing", {"-k", "a", "-o", "/absent-ombrelis/CODE.DTA", "m"}, 1,
+                    "Impossible d'enregistrer le fichier /absent-ombrelis/CODE.DTA : le dossier /absent-ombrelis "
+                    "n'existe pas"},
         FailureCase{"reload of a missing file", {"--reload", "-o", "absent.dta"}, 1,
-                    "Impossible d'ouvrir le fichier absent.dta"},
+                    "Impossible d'ouvrir le fichier absent.dta : le fichier n'existe pas"},
         FailureCase{"unit named by no identifier", {"-k", "a", "--unit", "mes-textes", "m"}, 2,
-                    "« mes-textes » n'est pas un nom d'unité Pascal (lettres ASCII, chiffres et _)"},
+                    "le nom d'unité n'est pas un identificateur Pascal (lettres ASCII, chiffres et _)"},
         FailureCase{"unit named by a reserved word", {"-k", "a", "--unit", "Begin", "m"}, 2,
                     "« Begin » est un mot réservé de Pascal"},
         FailureCase{"unit named as what it declares", {"-k", "a", "--unit", "_MESS1", "m"}, 2,
                     "l'unité ne peut s'appeler « _MESS1 », nom qu'elle déclare déjà"},
+        FailureCase{"unit named as a message's function", {"-k", "a", "--unit", "Mess1", "m"}, 2,
+                    "l'unité ne peut s'appeler « Mess1 », nom qu'elle déclare déjà"},
         FailureCase{"unit named as a word its decode uses", {"-k", "a", "--unit", "Length", "m"}, 2,
                     "l'unité ne peut s'appeler « Length », nom dont son texte ou tout programme se sert"},
         FailureCase{"unit named as a unit every program has", {"-k", "a", "--unit", "System", "m"}, 2,
                     "l'unité ne peut s'appeler « System », nom dont son texte ou tout programme se sert"},
         FailureCase{"unit in a file of another name", {"-k", "a", "--unit", "Foo", "-o", "bar.pas", "m"}, 2,
-                    "le compilateur cherche l'unité Foo dans Foo.pas ou Foo.pp, non dans bar.pas"},
+                    "le compilateur cherche l'unité Foo dans Foo.pas, Foo.pp, foo.pas, foo.pp, FOO.PAS ou FOO.PP, non "
+                    "dans bar.pas"},
         FailureCase{"unit in a file that is no source", {"-k", "a", "--unit", "Foo", "-o", "Foo.txt", "m"}, 2,
-                    "le compilateur cherche l'unité Foo dans Foo.pas ou Foo.pp, non dans Foo.txt"},
+                    "le compilateur cherche l'unité Foo dans Foo.pas, Foo.pp, foo.pas, foo.pp, FOO.PAS ou FOO.PP, non "
+                    "dans Foo.txt"},
         FailureCase{"unit and decoder", {"-k", "a", "--unit", "Secrets", "--decoder", "m"}, 2,
                     "--decoder ne va pas avec --unit : l'unité contient déjà decode"},
         FailureCase{"decoder for a messages file not shown", {"-k", "a", "--messages-file", "m.txt", "--decoder"}, 2,
@@ -223,7 +231,7 @@ TEST(CliVerify, RefusesWhatIsNoListingAndReportsWhatCannotBeRead)
     EXPECT_EQ(run.err, "ombrelis-cli: prog.pas, ligne 3 : ligne inattendue dans une liste de codes\n");
     run = runCli({"--verify", "absent.pas"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "ombrelis-cli: Impossible d'ouvrir le fichier absent.pas\n");
+    EXPECT_EQ(run.err, "ombrelis-cli: Impossible d'ouvrir le fichier absent.pas : le fichier n'existe pas\n");
 }
 
 TEST(CliEncoding, Utf8ListingsAreWrittenReloadedAndVerifiedInUtf8)
@@ -311,6 +319,8 @@ TEST_P(CliMessagesFile, GivesOneMessagePerLineOrRefusesTheLine)
     EXPECT_EQ(runCli(QStringList{"--verify"} + (encoding < 0 ? QStringList() : c.options.mid(encoding, 2))).status, 0);
 }
 
+const QStringList asUnit{"--named", "--unit", "Secrets"};
+
 QByteArray twelveLines()
 {
     QByteArray lines;
@@ -345,8 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "La ligne 1 : du texte suit l'apostrophe qui ferme le message ; une apostrophe dans le "
                          "message se double : 'l''été'",
                          {}},
-        MessagesFileCase{"a quoted empty named text", "T = ''\n", {"--named"}, 2, "La ligne 1 : le message T est vide",
-                         {}},
+        MessagesFileCase{"a quoted empty named text", "T = ''\n", {"--named"}, 2,
+                         "La ligne 1 : le texte qui suit le premier « = » est vide", {}},
         MessagesFileCase{"utf8 texts", "Ελλάδα\n😀 ok\n", {"--encoding", "utf-8"}, 0, {},
                          {"  // mess1 = 'Ελλάδα'", "  // mess2 = '😀 ok'"}},
         MessagesFileCase{"16-bit strings", "Ελλάδα\n\n😀 ok\n", {"--encoding", "unicode"}, 0, {},
@@ -366,11 +376,30 @@ INSTANTIATE_TEST_SUITE_P(
                          "ASCII ou _, puis lettres, chiffres et _)",
                          {}},
         MessagesFileCase{"repeated name", "A=x\nB=y\na=z\n", {"--named"}, 2,
-                         "La ligne 3 : le nom « a » est déjà pris ligne 1", {}},
+                         "La ligne 3 : le nom qu'elle donne est déjà pris ligne 1", {}},
         MessagesFileCase{"name too long", QByteArray(64, 'N') + "=x\n", {"--named"}, 2,
-                         "La ligne 1 : le nom « " + QString(64, u'N') + " » dépasse 63 caractères", {}},
+                         "La ligne 1 : le nom a 64 caractères, plus que les 63 permis", {}},
         MessagesFileCase{"listing too large to read back", QByteArray(254, 'a').append('\n').repeated(830), {}, 2,
                          "La liste ferait 1084616 octets, plus que les 1048576 qu'une liste de codes peut avoir", {}},
+        // A unit declares a function of each message's name.
+        MessagesFileCase{"a unit's message named by a reserved word", "TITRE=x\nBegin=y\n", asUnit, 2,
+                         "La ligne 2 : « Begin » est un mot réservé de Pascal : il ne nomme pas la fonction qui rend "
+                         "ce message dans l'unité",
+                         {}},
+        MessagesFileCase{"a unit's message named as another's constant", "x=a\n_X=b\n", asUnit,
+                         2, "La ligne 2 : l'unité ne peut déclarer la fonction « _X » qui rend ce message, nom qu'elle "
+                            "déclare déjà",
+                         {}},
+        MessagesFileCase{"a unit's message named as a word its decode uses", "length=a\n", asUnit,
+                         2, "La ligne 1 : l'unité ne peut déclarer la fonction « length » qui rend ce message, nom dont "
+                            "son texte ou tout programme se sert",
+                         {}},
+        MessagesFileCase{"a unit's message named Result", "RESULT=a\n", asUnit, 2,
+                         "La ligne 1 : l'unité ne peut déclarer la fonction « RESULT » qui rend ce message : en mode "
+                         "objfpc, Result nomme le résultat de toute fonction",
+                         {}},
+        MessagesFileCase{"a listing's names a unit refuses", "Begin=x\nLength=y\n", {"--named"}, 0, {},
+                         {"  // Begin = 'x'", "  // Length = 'y'"}},
         MessagesFileCase{"line without equals", "A=x\njuste du texte\n", {"--named"}, 2,
                          "La ligne 2 n'a pas la forme NOM=TEXTE", {}},
         MessagesFileCase{"positional messages as well", "a\n", {"b"}, 2,
@@ -379,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessagesFileCase{"a utf8 line too long", QString(128, u'é').toUtf8(), {"--encoding", "utf-8"}, 2,
                          "La ligne 1 dépasse 254 octets en UTF-8", {}},
         MessagesFileCase{"a character windows-1252 lacks", "ok\nπ\n", {}, 2,
-                         "La ligne 2 contient le caractère « π » (U+03C0), absent du jeu Windows-1252", {}},
+                         "La ligne 2 contient le caractère U+03C0, absent du jeu Windows-1252", {}},
         MessagesFileCase{"a control character", "a\x01" "b\n", {}, 2, "La ligne 1 contient un caractère de contrôle (U+0001)", {}},
         MessagesFileCase{"not utf8", "ok\n\xe9t\xe9\n", {}, 2, "La ligne 2 n'est pas du texte UTF-8", {}}),
     NameFromWhat());
@@ -512,7 +541,7 @@ TEST(CliCheckBinary, ExitStatusTellsWhetherAnyMessageIsInPlain)
 
     run = runCli({"--check-binary", "absent.bin", "-o", "secrets.inc"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "ombrelis-cli: Impossible d'ouvrir le fichier absent.bin\n");
+    EXPECT_EQ(run.err, "ombrelis-cli: Impossible d'ouvrir le fichier absent.bin : le fichier n'existe pas\n");
     writeBytes("prog.pas", "program x;\n");
     run = runCli({"--check-binary", "clean.bin", "-o", "prog.pas"});
     EXPECT_EQ(run.status, 2);
@@ -576,12 +605,12 @@ TEST(CliCheckBinary, SearchesWhatTheConstantsHoldWhateverTheComments)
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.out.startsWith("Message 1 : TROUVÉ en clair (Windows-1252) à l'octet 2\n")) << run.out.toStdString();
 
-    // The listing as an argument or through --output, not both.
+    // The listing as an argument or through --output, the same one not twice.
     EXPECT_EQ(runCli({"--check-binary", "prog.bin", "-o", "bare.inc", "--encoding", "utf-8"}).out,
               runCli({"--check-binary", "prog.bin", "bare.inc", "--encoding", "utf-8"}).out);
-    run = runCli({"--check-binary", "prog.bin", "-o", "bare.inc", "full.inc"});
+    run = runCli({"--check-binary", "prog.bin", "-o", "bare.inc", "bare.inc"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "ombrelis-cli: --check-binary prend un seul programme et une seule liste\n");
+    EXPECT_EQ(run.err, "ombrelis-cli: --check-binary : le fichier bare.inc est donné deux fois\n");
 }
 
 // A caption typed in a form designer often lacks the blanks the message
@@ -650,13 +679,50 @@ TEST(CliBuild, AUnitOrAMessagesFilePrintsASummaryAndNoText)
                                .arg(file, name));
     }
     EXPECT_EQ(readBytes("fenetre.pas"), "unit fenetre;\n");
-    EXPECT_EQ(runCli(fromFile + QStringList{"--unit", "secrets", "-o", "Secrets.pas"}).status, 0);
+    writeBytes("secrets.pas", unit);
+    EXPECT_EQ(runCli(fromFile + QStringList{"--unit", "secrets", "-o", "secrets.pas"}).status, 0);
 
     run = runCli(fromFile + QStringList{"--unit", "Secrets", "--show"});
     EXPECT_EQ(run.out.toUtf8(), QByteArray(unit).replace("\r\n", "\n"));
     run = runCli(fromFile + QStringList{"--show", "--decoder"});
     EXPECT_TRUE(run.out.contains(secret));
     EXPECT_TRUE(run.out.endsWith(ombrelis::DecoderLines(ombrelis::ProgramStrings::Utf8).join('\n') + '\n'));
+}
+
+// Upgrading ombrelis-cli does not stop a build: the unit an earlier version
+// wrote is replaced, though --verify, which checks the text written now,
+// does not take it; a unit written by hand is still kept.
+TEST(CliBuild, AUnitAnEarlierVersionWroteIsReplacedAndNoOther)
+{
+    TemporaryWorkDir dir;
+    const QStringList write{"-k", "K", "--unit", "Secrets", "Bonjour"};
+    ASSERT_EQ(runCli(write).status, 0);
+    const QByteArray current = readBytes("Secrets.pas");
+    const auto putEarlier = [](const char *earlier) {
+        writeBytes("Secrets.pas", readBytes(QStringLiteral(OMBRELIS_EARLIER_UNITS "/") + QLatin1String(earlier)));
+    };
+    for (const char *earlier : {"first_windows1252.pas", "first_unicode.pas", "switches_utf8.pas"}) {
+        putEarlier(earlier);
+        EXPECT_EQ(runCli({"--verify", "Secrets.pas"}).status, 2) << earlier;
+    }
+    for (const char *earlier : {"first_windows1252.pas", "first_unicode.pas", "switches_utf8.pas",
+                                "functions_windows1252.pas"}) {
+        SCOPED_TRACE(earlier);
+        putEarlier(earlier);
+        const CliRun run = runCli(write);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(readBytes("Secrets.pas"), current);
+    }
+
+    const QByteArray handWritten = "unit Secrets;\n\ninterface\n\nuses SysUtils;\n\nCONST\n  cle = 'K';\n\n"
+                                   "function MotDePasse : String;\n\nimplementation\n\nfunction MotDePasse : "
+                                   "String;\nbegin\n  Result := 'x';\nend;\n\nend.\n";
+    writeBytes("Secrets.pas", handWritten);
+    const CliRun run = runCli(write);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "ombrelis-cli: Secrets.pas existe et n'est pas l'unité Secrets qu'écrit ombrelis-cli : il "
+                       "n'est pas remplacé\n");
+    EXPECT_EQ(readBytes("Secrets.pas"), handWritten);
 }
 
 // Every reader reads a unit as it reads a listing, in the form its decode
@@ -688,8 +754,9 @@ TEST(CliBuild, EveryReaderReadsAUnitInTheFormOfItsDecode)
     ASSERT_TRUE(QFile::rename("Secrets.pas", "Messages.pas"));
     CliRun misnamed = runCli({"--verify", "Messages.pas"});
     EXPECT_EQ(misnamed.status, 3);
-    EXPECT_TRUE(misnamed.out.startsWith("Fichier : le compilateur cherche l'unité Secrets dans Secrets.pas ou "
-                                        "Secrets.pp, non dans Messages.pas\n"))
+    EXPECT_TRUE(misnamed.out.startsWith("Fichier : le compilateur cherche l'unité Secrets dans Secrets.pas, "
+                                        "Secrets.pp, secrets.pas, secrets.pp, SECRETS.PAS ou SECRETS.PP, non dans "
+                                        "Messages.pas\n"))
         << misnamed.out.toStdString();
     // Byte arrays checked as strings.
     misnamed = runCli({"--verify", "Messages.pas", "--encoding", "windows-1252"});

@@ -74,7 +74,8 @@ protected:
 TEST_F(TmpfsWorkDir, AFullDiskKeepsThePreviousListing)
 {
     ASSERT_NO_FATAL_FAILURE(fillTheDisk());
-    EXPECT_EQ(failureOf([&] { writeListing(m_dir.filePath("CODE.DTA")); }), "Disque plein");
+    EXPECT_EQ(failureOf([&] { writeListing(m_dir.filePath("CODE.DTA")); }),
+              "Impossible d'enregistrer le fichier " + m_dir.filePath("CODE.DTA") + " : le disque est plein");
     expectPreviousListingAlone();
 }
 
@@ -87,7 +88,8 @@ TEST_F(TmpfsWorkDir, AFullDiskKeepsAListingReachedThroughALinkAndTheLink)
     const QString link = elsewhere.filePath("CODE.DTA");
     ASSERT_TRUE(QFile::link(m_dir.filePath("CODE.DTA"), link));
 
-    EXPECT_EQ(failureOf([&] { writeListing(link); }), "Disque plein");
+    EXPECT_EQ(failureOf([&] { writeListing(link); }),
+              "Impossible d'enregistrer le fichier " + link + " : le disque est plein");
     expectPreviousListingAlone();
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), m_dir.filePath("CODE.DTA"));
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
@@ -97,18 +99,24 @@ TEST_F(TmpfsWorkDir, AFullDiskKeepsAListingReachedThroughALinkAndTheLink)
 TEST_F(TmpfsWorkDir, AReadOnlyFileSystemKeepsThePreviousListing)
 {
     ASSERT_TRUE(run("mount", {"-o", "remount,ro", m_dir.path()}));
-    EXPECT_EQ(failureOf([&] { writeListing(m_dir.filePath("CODE.DTA")); }), "Accès au fichier refusé");
+    EXPECT_EQ(failureOf([&] { writeListing(m_dir.filePath("CODE.DTA")); }),
+              "Impossible d'enregistrer le fichier " + m_dir.filePath("CODE.DTA")
+                  + " : le système de fichiers est en lecture seule");
     expectPreviousListingAlone();
 }
 
+// A listing the user may write is rewritten in place there; a read-only one
+// is kept.
 TEST(UnwritableDirectory, KeepsThePreviousListing)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes through directory permissions; the read-only mount covers this";
     TemporaryWorkDir dir;
     writeBytes(dir.filePath("CODE.DTA"), previousListing);
+    QFile::setPermissions(dir.filePath("CODE.DTA"), QFile::ReadOwner);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_EQ(failureOf([&] { writeListing(dir.filePath("CODE.DTA")); }), "Accès au fichier refusé");
+    EXPECT_EQ(failureOf([&] { writeListing(dir.filePath("CODE.DTA")); }),
+              "Impossible d'enregistrer le fichier " + dir.filePath("CODE.DTA") + " : le fichier est en lecture seule");
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(readBytes(dir.filePath("CODE.DTA")), previousListing);
 }

@@ -101,8 +101,11 @@ TEST(WriteListing, ReportsFileSystemFailuresInFrench)
 {
     TemporaryWorkDir dir;
     QDir(dir.path()).mkdir("CODE.DTA");
-    EXPECT_EQ(failureOf([&] { writeSlots(dir.filePath("CODE.DTA"), "k", {"a"}); }), "Accès au fichier refusé");
-    EXPECT_EQ(failureOf([&] { writeSlots(dir.filePath("absent/CODE.DTA"), "k", {"a"}); }), "Fichier introuvable");
+    EXPECT_EQ(failureOf([&] { writeSlots(dir.filePath("CODE.DTA"), "k", {"a"}); }),
+              "Impossible d'enregistrer le fichier " + dir.filePath("CODE.DTA") + " : c'est un dossier");
+    EXPECT_EQ(failureOf([&] { writeSlots(dir.filePath("absent/CODE.DTA"), "k", {"a"}); }),
+              "Impossible d'enregistrer le fichier " + dir.filePath("absent/CODE.DTA") + " : le dossier "
+                  + QFileInfo(dir.path()).canonicalFilePath() + "/absent n'existe pas");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
@@ -151,10 +154,10 @@ TEST(ReadListing, RefusesAMissingFileOrOneLargerThanAListing)
 {
     TemporaryWorkDir dir;
     EXPECT_EQ(failureOf([&] { readLines(dir.filePath("CODE.DTA")); }),
-              "Impossible d'ouvrir le fichier " + dir.filePath("CODE.DTA"));
+              "Impossible d'ouvrir le fichier " + dir.filePath("CODE.DTA") + " : le fichier n'existe pas");
     QDir(dir.path()).mkdir("CODE.DTA");
     EXPECT_EQ(failureOf([&] { readLines(dir.filePath("CODE.DTA")); }),
-              "Impossible d'ouvrir le fichier " + dir.filePath("CODE.DTA"));
+              "Impossible d'ouvrir le fichier " + dir.filePath("CODE.DTA") + " : c'est un dossier");
 
     writeBytes("full.dta", QByteArray(ombrelis::MaxListingBytes, 'x'));
     EXPECT_EQ(readLines(dir.filePath("full.dta")), QStringList{QString(ombrelis::MaxListingBytes, u'x')});

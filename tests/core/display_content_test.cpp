@@ -59,7 +59,8 @@ TEST(DisplayContent, AUtf8ListingShowsItsTextsReadably)
 TEST(DisplayContent, AFailedReloadReportsTheMissingFile)
 {
     TemporaryWorkDir dir;
-    EXPECT_EQ(failureOf([&] { reloadDisplay(dir); }), "Impossible d'ouvrir le fichier " + dir.filePath("CODE.DTA"));
+    EXPECT_EQ(failureOf([&] { reloadDisplay(dir); }),
+              "Impossible d'ouvrir le fichier " + dir.filePath("CODE.DTA") + " : le fichier n'existe pas");
 }
 
 TEST(DisplayContent, ShowsTheDecoderOfTheListingsStrings)

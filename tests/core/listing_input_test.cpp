@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"key of 21 characters", QString(21, u'k'), {"a"}, "La clé dépasse 20 caractères"},
         RefusalCase{"utf8 key of 21 characters", QString(21, u'é'), {"a"}, "La clé dépasse 20 caractères", Utf8},
         RefusalCase{"key outside Windows-1252", QStringLiteral("clé☃"), {"a"},
-                    "La clé contient le caractère « ☃ » (U+2603), absent du jeu Windows-1252"},
+                    "La clé contient le caractère U+2603, absent du jeu Windows-1252"},
         RefusalCase{"key with a control character", QStringLiteral("a\u0001b"), {"a"},
                     "La clé contient un caractère de contrôle (U+0001)"},
         RefusalCase{"key with a carriage return", QStringLiteral("ab\r"), {"a"}, "La clé contient un saut de ligne"},
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Le message 1 contient un caractère de contrôle (U+007F)", Utf8},
         RefusalCase{"carriage return", "k", {"", "", "", "", "a\r"}, "Le message 5 contient un saut de ligne"},
         RefusalCase{"character beyond the BMP", "k", {"", "", "", QStringLiteral("ok 😀")},
-                    "Le message 4 contient le caractère « 😀 » (U+1F600), absent du jeu Windows-1252"},
+                    "Le message 4 contient le caractère U+1F600, absent du jeu Windows-1252"},
         // The 16-bit decode gives "?" for U+FFFE and U+FFFF; no text to
         // exchange holds any noncharacter.
         RefusalCase{"noncharacter U+FFFE", "k", {QStringLiteral("a\uFFFEb")},
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"noncharacter at the end of a plane", "k", {QStringLiteral("x\U0010FFFF")},
                     "Le message 1 contient U+10FFFF, un non-caractère d'Unicode, que decode ne rend pas tel quel", Utf8},
         RefusalCase{"noncharacter in windows-1252", "k", {QStringLiteral("\uFFFE")},
-                    "Le message 1 contient le caractère « \uFFFE » (U+FFFE), absent du jeu Windows-1252"}),
+                    "Le message 1 contient le caractère U+FFFE, absent du jeu Windows-1252"}),
     NameFromWhat());
 
 TEST(ListingInput, ConvertsToWindows1252AtTheLimits)

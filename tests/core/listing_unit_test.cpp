@@ -151,10 +151,24 @@ TEST_P(RefusedUnitTable, NamesTheLineAndTheReason)
 // The unit with another decode() after its constants.
 std::function<QByteArray(QByteArray unit)> tailOf(ProgramStrings written, ProgramStrings other)
 {
-    return [=](QByteArray unit) { return unit.replace(ombrelis::codeUnitTail(written), ombrelis::codeUnitTail(other)); };
+    const QList<QByteArray> names{"mess1", "mess3"};
+    return [=](QByteArray unit) {
+        return unit.replace(ombrelis::codeUnitTail(written, names), ombrelis::codeUnitTail(other, names));
+    };
 }
 
 const QString notItsDecode = QStringLiteral("le decode de l'unité n'est pas celui qu'écrit Ombrelis : ");
+const QString notItsMess3 = QStringLiteral("la fonction mess3 de l'unité n'est pas celle qu'écrit Ombrelis : ");
+
+// The function of mess3, from its heading in the implementation to its end.
+const QByteArray mess3Body = "Function mess3 : String;\r\nBEGIN\r\n  mess3 := decode(cle, _mess3);\r\nEND;\r\n";
+
+// The unit without the declaration of _mess3, its comment kept.
+QByteArray withoutMess3Constant(QByteArray unit)
+{
+    const qsizetype start = unit.indexOf("    _mess3");
+    return unit.remove(start, unit.indexOf("\r\n", start) + 2 - start);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     ListingUnit, RefusedUnitTable,
@@ -175,14 +189,39 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "UTF8ToString", notItsDecode + "« UTF8ToString » là où il écrit « String »"},
         RefusedUnit{"directive dropped from the decode", ProgramStrings::Windows1252,
-                    [](QByteArray unit) { return unit.replace("  {$ENDIF}\r\nEND;", "END;"); }, "END;",
+                    [](QByteArray unit) { return unit.replace("{$ENDIF}{$ENDIF}\r\nEND;", "{$ENDIF}\r\nEND;"); }, "END;",
                     notItsDecode + "« END » là où il écrit « {$ENDIF} »"},
         RefusedUnit{"unit ending before its end", ProgramStrings::Utf8,
-                    [](QByteArray unit) { return unit.replace("end.", ""); }, "END;",
+                    [](QByteArray unit) { return unit.replace("end.", ""); }, "END;\r\n\r\n\r\n",
                     notItsDecode + "le fichier finit là où il écrit « end »"},
         RefusedUnit{"unit without decode", ProgramStrings::Unicode,
                     [](QByteArray unit) { return unit.left(unit.indexOf("Function")); }, "_mess3",
                     notItsDecode + "le fichier finit là où il écrit « Function »"},
+        // A name must never meet another constant, nor another unit's key.
+        RefusedUnit{"function deciphering another constant", ProgramStrings::Windows1252,
+                    [](QByteArray unit) { return unit.replace("decode(cle, _mess3)", "decode(cle, _mess1)"); },
+                    "mess3 := decode(cle, _mess1)", notItsMess3 + "« _mess1 » là où il écrit « _mess3 »"},
+        RefusedUnit{"function deciphering with another unit's key", ProgramStrings::Utf8,
+                    [](QByteArray unit) { return unit.replace("decode(cle, _mess3)", "decode(Autre.cle, _mess3)"); },
+                    "Autre.cle", notItsMess3 + "« Autre » là où il écrit « cle »"},
+        RefusedUnit{"function deciphering with another unit's decode", ProgramStrings::Unicode,
+                    [](QByteArray unit) { return unit.replace("mess3 := decode", "mess3 := Autre.decode"); },
+                    "Autre.decode", notItsMess3 + "« Autre » là où il écrit « decode »"},
+        RefusedUnit{"function missing from the implementation", ProgramStrings::Utf8,
+                    [](QByteArray unit) { return unit.replace(unit.lastIndexOf(mess3Body), mess3Body.size(), ""); },
+                    "end.", notItsMess3 + "« end » là où il écrit « Function »"},
+        RefusedUnit{"function missing from the interface", ProgramStrings::Windows1252,
+                    [](QByteArray unit) {
+                        return unit.replace("Function mess3 : String;\r\n\r\nimplementation", "implementation");
+                    },
+                    "implementation", notItsMess3 + "« implementation » là où il écrit « Function »"},
+        RefusedUnit{"function of a constant the unit lacks", ProgramStrings::Windows1252, withoutMess3Constant,
+                    "Function mess3", notItsDecode + "« Function » là où il écrit « implementation »"},
+        RefusedUnit{"function giving another result", ProgramStrings::Utf8,
+                    [](QByteArray unit) {
+                        return unit.replace("Function mess3 : String;", "Function mess3 : AnsiString;");
+                    },
+                    "Function mess3", notItsMess3 + "« AnsiString » là où il écrit « String »"},
         RefusedUnit{"byte array decode for strings", ProgramStrings::Utf8,
                     tailOf(ProgramStrings::Utf8, ProgramStrings::Unicode), "Function",
                     "ce decode est celui de --encoding unicode, qui prend des tableaux d'octets ; les constantes de "
@@ -209,6 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedUnit{"unit named as its key", ProgramStrings::Utf8,
                     [](QByteArray unit) { return unit.replace("unit Secrets;", "unit CLE;"); }, "unit",
                     "l'unité ne peut s'appeler « CLE », nom qu'elle déclare déjà"},
+        RefusedUnit{"unit named as a message's function", ProgramStrings::Windows1252,
+                    [](QByteArray unit) { return unit.replace("unit Secrets;", "unit MESS3;"); }, "unit",
+                    "l'unité ne peut s'appeler « MESS3 », nom qu'elle déclare déjà"},
         RefusedUnit{"unit named as a constant", ProgramStrings::Unicode,
                     [](QByteArray unit) { return unit.replace("unit Secrets;", "unit _Mess3;"); }, "unit",
                     "l'unité ne peut s'appeler « _Mess3 », nom qu'elle déclare déjà"},
@@ -220,5 +262,83 @@ INSTANTIATE_TEST_SUITE_P(
                     "le nom d'unité " + QString(128, u'S') + " a 128 caractères : le compilateur ne retrouve pas un "
                                                               "nom de plus de 127 caractères"}),
     NameFromWhat());
+
+struct ClashingFunction
+{
+    const char *what;
+    QList<QByteArray> names;
+    QByteArray refused; // the name of the function refused
+    QString reason;
+};
+
+void PrintTo(const ClashingFunction &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+class ClashingFunctionTable : public testing::TestWithParam<ClashingFunction>
+{
+};
+
+// The writer refuses these names for a unit; one written otherwise is
+// refused on the line that declares the function.
+TEST_P(ClashingFunctionTable, IsRefusedOnTheLineDeclaringIt)
+{
+    const ClashingFunction &c = GetParam();
+    ombrelis::ListingInput input{ProgramStrings::Utf8, "clé", {}};
+    for (const QByteArray &name : c.names)
+        input.entries.append({name, "texte"});
+    const QByteArray unit = ombrelis::codeUnit(input, "Secrets");
+    try {
+        ombrelis::parseListing(unit);
+        FAIL() << "parsed";
+    } catch (const ombrelis::Failure &failure) {
+        EXPECT_EQ(failure.kind(), ombrelis::Failure::Kind::NotAListing);
+        EXPECT_EQ(failure.line(), lineOf(unit, "Function " + c.refused + " :"));
+        EXPECT_EQ(failure.message(), c.reason);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListingUnit, ClashingFunctionTable,
+    testing::Values(
+        ClashingFunction{"a reserved word", {"TITRE", "begin"}, "begin",
+                         "« begin » est un mot réservé de Pascal : il ne nomme pas la fonction qui rend ce message dans "
+                         "l'unité"},
+        ClashingFunction{"a word its decode uses", {"Length"}, "Length",
+                         "l'unité ne peut déclarer la fonction « Length » qui rend ce message, nom dont son texte ou "
+                         "tout programme se sert"},
+        ClashingFunction{"a unit every program has", {"System"}, "System",
+                         "l'unité ne peut déclarer la fonction « System » qui rend ce message, nom dont son texte ou "
+                         "tout programme se sert"},
+        // "Exit;" would call the unit's function and go on.
+        ClashingFunction{"a routine System declares", {"TITRE", "EXIT"}, "EXIT",
+                         "l'unité ne peut déclarer la fonction « EXIT » qui rend ce message, nom dont son texte ou "
+                         "tout programme se sert"},
+        ClashingFunction{"a constant System declares", {"LineEnding"}, "LineEnding",
+                         "l'unité ne peut déclarer la fonction « LineEnding » qui rend ce message, nom dont son texte "
+                         "ou tout programme se sert"},
+        ClashingFunction{"its key", {"Cle"}, "Cle",
+                         "l'unité ne peut déclarer la fonction « Cle » qui rend ce message, nom qu'elle déclare déjà"},
+        ClashingFunction{"another message's constant", {"x", "_X"}, "_X",
+                         "l'unité ne peut déclarer la fonction « _X » qui rend ce message, nom qu'elle déclare déjà"},
+        ClashingFunction{"Result", {"result"}, "result",
+                         "l'unité ne peut déclarer la fonction « result » qui rend ce message : en mode objfpc, Result "
+                         "nomme le résultat de toute fonction"}),
+    NameFromWhat());
+
+// Each message's function is read: the listing's messages, nothing else,
+// with names as the user gave them.
+TEST(ListingUnit, AUnitOfNamedMessagesReadsBackWithTheirFunctions)
+{
+    const ombrelis::ListingInput input{ProgramStrings::Windows1252, "clé", {{"TITRE", "Titre"}, {"_x", "x"}}};
+    const QByteArray unit = ombrelis::codeUnit(input, "Secrets");
+    EXPECT_TRUE(unit.contains("Function TITRE : String;\r\nFunction _x : String;\r\n\r\nimplementation"));
+    EXPECT_TRUE(unit.contains("Function _x : String;\r\nBEGIN\r\n  _x := decode(cle, __x);\r\nEND;\r\n\r\nend."));
+    const ombrelis::ParsedListing parsed = ombrelis::parseListing(unit);
+    ASSERT_EQ(parsed.entries.size(), 2);
+    EXPECT_EQ(parsed.entries[0].name, "TITRE");
+    EXPECT_TRUE(ombrelis::verifyListing(parsed, std::nullopt).conforms());
+}
 
 } // namespace

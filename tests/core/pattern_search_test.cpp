@@ -2,6 +2,7 @@
 // random streams read in random blocks: the same first offset for every
 // pattern, however the patterns overlap, repeat, straddle two blocks or
 // outgrow them.
+#include "core/occurrence_search.h"
 #include "core/pattern_search.h"
 #include "support/test_names.h"
 
@@ -94,7 +95,12 @@ TEST_P(EverySearch, FindsTheFirstOffsetOfEveryPatternAsAPlainSearchDoes)
 
 INSTANTIATE_TEST_SUITE_P(PatternSearch, EverySearch,
                          testing::Values(Search{"skipping", ombrelis::makePatternSearch},
-                                         Search{"automaton", ombrelis::makeAutomatonSearch}),
+                                         Search{"automaton", ombrelis::makeAutomatonSearch},
+                                         Search{"every occurrence",
+                                                [](const QList<QByteArray> &patterns)
+                                                    -> std::unique_ptr<ombrelis::PatternSearch> {
+                                                    return std::make_unique<ombrelis::OccurrenceSearch>(patterns);
+                                                }}),
                          NameFromWhat());
 
 // Padding of one byte and patterns that begin with a long run of it: every

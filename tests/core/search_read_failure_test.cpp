@@ -4,6 +4,7 @@
 // Through a device that fails as a bad sector does, and in ombrelis-cli
 // --check-binary with the system's reads of the program made to fail
 // (strace's fault injection).
+#include "core/occurrence_search.h"
 #include "core/pattern_search.h"
 #include "files/failure.h"
 #include "support/process_run.h"
@@ -84,7 +85,7 @@ TEST_P(EachSearch, AReadThatFailsIsAnInputOutputFailure)
                 ADD_FAILURE() << "no failure at " << failAt << ", offsets " << testing::PrintToString(offsets);
             } catch (const ombrelis::Failure &failure) {
                 EXPECT_EQ(failure.kind(), ombrelis::Failure::Kind::InputOutput) << "at " << failAt;
-                EXPECT_EQ(failure.message(), "Erreur E/S 5") << "at " << failAt;
+                EXPECT_EQ(failure.message(), "erreur d'entrée-sortie du support") << "at " << failAt;
             }
         }
     }
@@ -103,6 +104,22 @@ INSTANTIATE_TEST_SUITE_P(PatternSearch, EachSearch,
                          testing::Values(Search{"skipping", ombrelis::makePatternSearch},
                                          Search{"automaton", ombrelis::makeAutomatonSearch}),
                          NameFromWhat());
+
+// The count of every occurrence reads to the end: a failure anywhere is
+// met, even after every pattern is found.
+TEST(OccurrenceSearch, AReadThatFailsIsAnInputOutputFailure)
+{
+    constexpr qint64 BlockSize = 4096;
+    for (const qint64 failAt : {qint64(0), BlockSize, 5 * BlockSize + 7, qint64(paddedBytes.size()) - 1}) {
+        FailingDevice device(paddedBytes, failAt, EIO);
+        try {
+            ombrelis::OccurrenceSearch({"ab", "zz"}).every(device, 1, {}, BlockSize);
+            ADD_FAILURE() << "no failure at " << failAt;
+        } catch (const ombrelis::Failure &failure) {
+            EXPECT_EQ(failure.kind(), ombrelis::Failure::Kind::InputOutput) << "at " << failAt;
+        }
+    }
+}
 
 void requireStrace()
 {
@@ -157,10 +174,11 @@ TEST_P(CheckBinaryReads, FailingSayNothingAbsentAndExitOne)
 
 INSTANTIATE_TEST_SUITE_P(
     CheckBinary, CheckBinaryReads,
-    testing::Values(FailingReads{"the first", "error=EIO:when=1", "Erreur E/S 5"},
-                    FailingReads{"from the second on", "error=EIO:when=2+", "Erreur E/S 5"},
-                    FailingReads{"the third alone", "error=EIO:when=3", "Erreur E/S 5"},
-                    FailingReads{"the third ending the file early", "retval=0:when=3",
+    testing::Values(FailingReads{"the first", "error=EIO:when=1", "erreur d'entrée-sortie du support"},
+                    FailingReads{"from the second on", "error=EIO:when=2+", "erreur d'entrée-sortie du support"},
+                    FailingReads{"the third alone", "error=EIO:when=3", "erreur d'entrée-sortie du support"},
+                    // The first read is the program's header, then come its blocks.
+                    FailingReads{"the fourth ending the file early", "retval=0:when=4",
                                  "elle s'est arrêtée à l'octet 196608 d'un fichier de 409600 octets"}),
     NameFromWhat());
 

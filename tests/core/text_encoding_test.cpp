@@ -42,7 +42,7 @@ TEST(Windows1252, RefusesTheFirstCharacterItLacks)
     for (const char32_t lacking : {U'\u0080', U'\u009F', U'☃', U'\u0100', U'😀'}) {
         const QString text = QStringLiteral("é€") + QString::fromUcs4(&lacking, 1) + u'Œ';
         EXPECT_EQ(failureOf([&] { ombrelis::encodeText(text, TextEncoding::Windows1252, "La clé"); }),
-                  "La clé contient le caractère " + ombrelis::characterLabel(lacking) + ", absent du jeu Windows-1252");
+                  "La clé contient le caractère " + ombrelis::codePointName(lacking) + ", absent du jeu Windows-1252");
     }
 }
 

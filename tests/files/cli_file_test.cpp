@@ -9,11 +9,16 @@
 #include "support/temporary_work_dir.h"
 #include "support/test_names.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <functional>
 #include <thread>
@@ -53,6 +58,11 @@ void makeFullDevice()
         GTEST_SKIP() << "device nodes cannot be opened in " << QDir::currentPath().toStdString();
 }
 
+QString canonicalPath(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
 struct CliFileCase
 {
     const char *what;
@@ -61,23 +71,75 @@ struct CliFileCase
     QStringList arguments;
     QString standardOutput; // a file made by prepare, or empty to capture it
     int status;
-    QString error;
+    QString error; // "{dir}" stands for the directory the case runs in, as the system names it
 };
 
 const CliFileCase cliFileCases[] = {
     {"reload of a FIFO", nullptr, [] { makeFifo("CODE.DTA"); }, {"--reload"}, {}, 1,
-     "Impossible d'ouvrir le fichier CODE.DTA"},
+     "Impossible d'ouvrir le fichier CODE.DTA : un tube nommé n'est pas un fichier ordinaire"},
     {"verify of a FIFO", nullptr, [] { makeFifo("CODE.DTA"); }, {"--verify"}, {}, 1,
-     "Impossible d'ouvrir le fichier CODE.DTA"},
+     "Impossible d'ouvrir le fichier CODE.DTA : un tube nommé n'est pas un fichier ordinaire"},
+    {"reload of a directory", nullptr, [] { QDir().mkdir("CODE.DTA"); }, {"--reload"}, {}, 1,
+     "Impossible d'ouvrir le fichier CODE.DTA : c'est un dossier"},
+    {"reload of a dangling link", nullptr, [] { makeLink("absent.dta", "CODE.DTA"); }, {"--reload"}, {}, 1,
+     "Impossible d'ouvrir le fichier CODE.DTA : le lien CODE.DTA mène à un fichier absent"},
+    {"reload of a loop of links", nullptr,
+     [] {
+         makeLink("other", "CODE.DTA");
+         makeLink("CODE.DTA", "other");
+     },
+     {"--reload"}, {}, 1, "Impossible d'ouvrir le fichier CODE.DTA : trop de liens symboliques"},
     {"key file of endless zeros", nullptr, [] {}, {"--key-file", "/dev/zero", "m"}, {}, 1,
-     "Impossible de lire le fichier de clé « /dev/zero »"},
+     "Impossible de lire le fichier de clé « /dev/zero » : un périphérique n'est pas un fichier ordinaire"},
     {"key file that is a FIFO", nullptr, [] { makeFifo("key"); }, {"--key-file", "key", "m"}, {}, 1,
-     "Impossible de lire le fichier de clé « key »"},
+     "Impossible de lire le fichier de clé « key » : un tube nommé n'est pas un fichier ordinaire"},
+    {"key file in a missing directory", nullptr, [] {}, {"--key-file", "absent/key", "m"}, {}, 1,
+     "Impossible de lire le fichier de clé « absent/key » : le dossier absent n'existe pas"},
+    {"messages file that is a FIFO", nullptr, [] { makeFifo("ff"); }, {"-k", "A", "--messages-file", "ff"}, {}, 1,
+     "Impossible d'ouvrir le fichier ff : un tube nommé n'est pas un fichier ordinaire"},
+    {"messages file that is a dangling link", nullptr, [] { makeLink("absent.txt", "messages.txt"); },
+     {"-k", "A", "--messages-file", "messages.txt"}, {}, 1,
+     "Impossible d'ouvrir le fichier messages.txt : le lien messages.txt mène à un fichier absent"},
+    {"messages file through a dangling link to a directory", nullptr, [] { makeLink("absent", "sub"); },
+     {"-k", "A", "--messages-file", "sub/messages.txt"}, {}, 1,
+     "Impossible d'ouvrir le fichier sub/messages.txt : le lien sub mène à un dossier absent"},
+    {"messages file in a file taken for a directory", nullptr, [] { writeBytes("plain", "x"); },
+     {"-k", "A", "--messages-file", "plain/messages.txt"}, {}, 1,
+     "Impossible d'ouvrir le fichier plain/messages.txt : plain n'est pas un dossier"},
+    {"messages file that is missing", nullptr, [] {}, {"-k", "A", "--messages-file", "messages.txt"}, {}, 1,
+     "Impossible d'ouvrir le fichier messages.txt : le fichier n'existe pas"},
+    {"program that is a FIFO", nullptr,
+     [] {
+         writeBytes("CODE.DTA", listingA);
+         makeFifo("ff");
+     },
+     {"--check-binary", "ff"}, {}, 1,
+     "Impossible d'ouvrir le fichier ff : un tube nommé n'est pas un fichier ordinaire"},
     {"output to a FIFO", nullptr, [] { makeFifo("out"); }, {"-k", "A", "-o", "out", "m"}, {}, 1,
-     "Accès au fichier refusé"},
+     "Impossible d'enregistrer le fichier out : un tube nommé n'est pas un fichier ordinaire"},
+    {"output to a directory", nullptr, [] { QDir().mkdir("out"); }, {"-k", "A", "-o", "out", "m"}, {}, 1,
+     "Impossible d'enregistrer le fichier out : c'est un dossier"},
+    {"output to a name ending in a slash", nullptr, [] { QDir().mkdir("out"); }, {"-k", "A", "-o", "out/", "m"}, {},
+     1, "Impossible d'enregistrer le fichier out/ : c'est un dossier"},
+    {"output to /dev/null", nullptr, [] {}, {"-k", "A", "-o", "/dev/null", "m"}, {}, 1,
+     "Impossible d'enregistrer le fichier /dev/null : un périphérique n'est pas un fichier ordinaire"},
     {"output to a kernel file", nullptr, [] {}, {"-k", "A", "--output", "/proc/version", "m"}, {}, 1,
-     "Accès au fichier refusé"},
-    {"output to an empty name", nullptr, [] {}, {"-k", "A", "--output", "", "m"}, {}, 1, "Nom de fichier incorrect"},
+     "Impossible d'enregistrer le fichier /proc/version : le fichier est en lecture seule"},
+    {"output in a missing directory", nullptr, [] {}, {"-k", "A", "-o", "absent/CODE.DTA", "m"}, {}, 1,
+     "Impossible d'enregistrer le fichier absent/CODE.DTA : le dossier {dir}/absent n'existe pas"},
+    {"output through a link to a missing directory", nullptr, [] { makeLink("absent/new.dta", "CODE.DTA"); },
+     {"-k", "A", "m"}, {}, 1, "Impossible d'enregistrer le fichier CODE.DTA : le dossier {dir}/absent n'existe pas"},
+    {"output in a file taken for a directory", nullptr, [] { writeBytes("plain", "x"); },
+     {"-k", "A", "-o", "plain/CODE.DTA", "m"}, {}, 1,
+     "Impossible d'enregistrer le fichier plain/CODE.DTA : {dir}/plain n'est pas un dossier"},
+    {"output to a loop of links", nullptr,
+     [] {
+         makeLink("other", "CODE.DTA");
+         makeLink("CODE.DTA", "other");
+     },
+     {"-k", "A", "m"}, {}, 1, "Impossible d'enregistrer le fichier CODE.DTA : trop de liens symboliques"},
+    {"output to an empty name", nullptr, [] {}, {"-k", "A", "--output", "", "m"}, {}, 1,
+     "Impossible d'enregistrer le fichier : aucun nom de fichier n'est donné"},
     {"reload of a listing over 1 MiB", nullptr, writeLargeListing, {"--reload"}, {}, 2,
      "Le fichier CODE.DTA dépasse 1048576 octets : ce n'est pas une liste de codes"},
     {"verify of a listing over 1 MiB", nullptr, writeLargeListing, {"--verify"}, {}, 2,
@@ -87,15 +149,15 @@ const CliFileCase cliFileCases[] = {
          writeBytes("CODE.DTA", listingA);
          makeFullDevice();
      },
-     {"--reload"}, "full", 1, "sortie standard : Disque plein"},
+     {"--reload"}, "full", 1, "sortie standard : le disque est plein"},
     {"verify to a full standard output", "making a full device node",
      [] {
          writeBytes("CODE.DTA", listingA);
          makeFullDevice();
      },
-     {"--verify"}, "full", 1, "sortie standard : Disque plein"},
+     {"--verify"}, "full", 1, "sortie standard : le disque est plein"},
     {"help to a full standard output", "making a full device node", makeFullDevice, {"--help"}, "full", 1,
-     "sortie standard : Disque plein"},
+     "sortie standard : le disque est plein"},
     // Renaming over the shell's redirection would lose what else went there.
     {"output to the file standard output goes to", nullptr, [] { writeBytes("out.txt", "déjà là\n"); },
      {"-k", "A", "-o", "out.txt", "m"}, "out.txt", 2,
@@ -140,12 +202,78 @@ TEST_P(CliFile, FailsAtOnceWithAFrenchMessageAndWritesNothing)
     const CliRun run = runCli(c.arguments, c.standardOutput);
     ASSERT_TRUE(run.finished) << "still running after " << GuardMilliseconds << " ms";
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.err, "ombrelis-cli: " + c.error + "\n");
+    EXPECT_EQ(run.err, "ombrelis-cli: " + QString(c.error).replace("{dir}", canonicalPath(dir.path())) + "\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(treeState(dir.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CliFile, testing::ValuesIn(cliFileCases), NameFromWhat());
+
+// A user saving in a directory that takes no new file from them (root's,
+// mode 755): a file they may write is rewritten where it stands, keeping
+// its inode, and so its hard links, mode and owner; anything else is
+// refused, saying why.
+struct ClosedDirectoryCase
+{
+    const char *what;
+    QByteArray previous; // what closed/CODE.DTA holds, empty for no file
+    mode_t mode;
+    QString error; // empty when saved; "{dir}" as above
+};
+
+const ClosedDirectoryCase closedDirectoryCases[] = {
+    {"longer file the user may write", QByteArray(4096, 'x'), 0666, {}},
+    {"shorter file the user may write", "x", 0666, {}},
+    {"file the user may not write", "x", 0644,
+     "Impossible d'enregistrer le fichier closed/CODE.DTA : vous n'avez pas le droit d'écrire ce fichier"},
+    {"no file", {}, 0, "Impossible d'enregistrer le fichier closed/CODE.DTA : le dossier {dir}/closed n'accepte pas de "
+                       "nouveau fichier"},
+};
+
+class CliClosedDirectory : public testing::TestWithParam<ClosedDirectoryCase>
+{
+};
+
+TEST_P(CliClosedDirectory, AWritableFileIsRewrittenInPlace)
+{
+    const ClosedDirectoryCase &c = GetParam();
+    requireRoot("running ombrelis-cli as another user");
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (setpriv.isEmpty())
+        GTEST_SKIP() << "setpriv (util-linux) is not installed";
+    if (IsSkipped())
+        return;
+    TemporaryWorkDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir().mkdir("closed"));
+    ASSERT_EQ(::chmod("closed", 0755), 0);
+    if (!c.previous.isEmpty()) {
+        writeBytes("closed/CODE.DTA", c.previous);
+        ASSERT_EQ(::chmod("closed/CODE.DTA", c.mode), 0);
+        ASSERT_EQ(::link("closed/CODE.DTA", "hard"), 0);
+    }
+    TreeState expected = treeState(dir.path());
+    struct stat before{};
+    ::stat("closed/CODE.DTA", &before);
+
+    const ProcessRun run = runProcess(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", OMBRELIS_CLI, "-k",
+                                                "A", "-o", "closed/CODE.DTA", "m"});
+
+    if (c.error.isEmpty()) {
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        expected["closed/CODE.DTA"].data = listingA;
+        expected["hard"].data = listingA;
+        struct stat after{};
+        ASSERT_EQ(::stat("closed/CODE.DTA", &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    } else {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "ombrelis-cli: " + QString(c.error).replace("{dir}", canonicalPath(dir.path())) + "\n");
+    }
+    EXPECT_EQ(treeState(dir.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CliClosedDirectory, testing::ValuesIn(closedDirectoryCases), NameFromWhat());
 
 struct KeyFileCase
 {

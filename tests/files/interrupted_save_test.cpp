@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -149,7 +150,11 @@ TEST(InterruptedSave, AnEntryPutInTheTargetsPlaceAfterTheCheckIsNotReplaced)
             ASSERT_TRUE(save.finish());
 
             EXPECT_EQ(save.status(), 1);
-            EXPECT_EQ(save.error(), "ombrelis-cli: Accès au fichier refusé\n");
+            EXPECT_EQ(save.error(), fifo ? QString("ombrelis-cli: Impossible d'enregistrer le fichier shared/CODE.DTA : un "
+                                                   "tube nommé n'est pas un fichier ordinaire\n")
+                                         : "ombrelis-cli: Impossible d'enregistrer le fichier shared/CODE.DTA : le "
+                                           "fichier appartient à un autre utilisateur, dans le dossier partagé "
+                                               + QFileInfo(dir.path()).canonicalFilePath() + "/shared\n");
             const TreeState tree = treeState("shared");
             ASSERT_EQ(tree.size(), 1u) << "a copy is left";
             EXPECT_EQ(tree.begin()->second.kind, fifo ? 'p' : '-');
@@ -258,7 +263,7 @@ TEST(InterruptedSave, AFailureAfterTheRenameSaysTheNewFileIsInPlace)
     ASSERT_TRUE(save.finish());
     EXPECT_EQ(save.status(), 1);
     EXPECT_EQ(save.error(), "ombrelis-cli: CODE.DTA est remplacé, mais son enregistrement sur le disque n'est pas "
-                            "confirmé : Erreur E/S 5\n");
+                            "confirmé : erreur d'entrée-sortie du support\n");
     EXPECT_EQ(readBytes("CODE.DTA"), listingOfA);
 }
 
@@ -286,7 +291,8 @@ TEST(InterruptedSave, AnExchangeThatCannotBeUndoneRemovesNothingAndSaysWhereTheF
     const QRegularExpressionMatch failure =
         QRegularExpression("^ombrelis-cli: CODE\\.DTA a changé pendant l'enregistrement, et le fichier venu à sa "
                            "place n'a pu y être remis : il porte le nom "
-                           "(\\.CODE\\.DTA\\.ombrelis-[0-9]+-\\w{6}\\.[0-9a-f]+\\.[0-9a-f]+) : Erreur E/S 5\n$")
+                           "(\\.CODE\\.DTA\\.ombrelis-[0-9]+-\\w{6}\\.[0-9a-f]+\\.[0-9a-f]+) : erreur d'entrée-sortie "
+                           "du support\n$")
             .match(save.error());
     ASSERT_TRUE(failure.hasMatch()) << save.error().toStdString();
     const TreeState tree = treeState(dir.path());

@@ -116,7 +116,7 @@ struct SaverCase
 };
 
 const QString notKept("ombrelis-cli: team/CODE.DTA n'est pas remplacé : son propriétaire et son groupe ne peuvent "
-                      "lui être gardés : Accès au fichier refusé\n");
+                      "lui être gardés : l'accès est refusé\n");
 
 const SaverCase saverCases[] = {
     {"file of another user the saver may write", "",

@@ -1,7 +1,9 @@
 // What a save may replace, for each file Ombrelis writes (the code listing
-// and the settings file, both through saveAtomically): every kind of target
+// and the settings file, both through saveAtomically, and a build's unit,
+// through saveUnlessSame): every kind of target
 // with the outcome expected and the tree left exactly as it should be.
 #include "core/code_file.h"
+#include "files/atomic_save.h"
 #include "files/file_kinds.h"
 #include "settings/ini_file.h"
 #include "support/failure_of.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -43,6 +46,15 @@ const Writer writers[] = {
          settings.save(path);
          return settings.toText();
      }},
+    // A build's unit, left as it is when it holds the bytes already: the
+    // comparison must reach no file the save would not replace.
+    {"unit left as it is", [](const QString &path) { ombrelis::saveUnlessSame(previous, path); return previous; }},
+    {"unit changed",
+     [](const QString &path) {
+         const QByteArray changed("changed\r\n");
+         ombrelis::saveUnlessSame(changed, path);
+         return changed;
+     }},
 };
 
 // Who can run a case: root alone can give files to other users and make
@@ -72,7 +84,7 @@ struct TargetCase
     // Makes the files in the current directory; returns the path saved to.
     std::function<QString()> prepare;
     const char *written; // the file that takes the new bytes, or nullptr when refused
-    const char *failure; // the French text of the refusal
+    const char *failure; // the French text of the refusal, "{dir}" for the case's directory as the system names it
 };
 
 QString regularFile(const QString &name, mode_t mode)
@@ -100,7 +112,10 @@ QString linkInSharedDirectory(uid_t directoryOwner, uid_t linkOwner)
     return "shared/CODE.DTA";
 }
 
-const char *const refused = "Accès au fichier refusé";
+const char *const readOnly = "Impossible d'enregistrer le fichier CODE.DTA : le fichier est en lecture seule";
+const char *const fifo = "Impossible d'enregistrer le fichier CODE.DTA : un tube nommé n'est pas un fichier ordinaire";
+const char *const device =
+    "Impossible d'enregistrer le fichier CODE.DTA : un périphérique n'est pas un fichier ordinaire";
 
 const TargetCase targetCases[] = {
     {"regular file", anyone, [] { return regularFile("CODE.DTA", 0644); }, "CODE.DTA", nullptr},
@@ -116,8 +131,9 @@ const TargetCase targetCases[] = {
      },
      "CODE.DTA", nullptr},
     {"file the user may not write", notRoot("root may write a file whose owner may not"),
-     [] { return regularFile("CODE.DTA", 0464); }, nullptr, refused},
-    {"read-only file", anyone, [] { return regularFile("CODE.DTA", 0444); }, nullptr, refused},
+     [] { return regularFile("CODE.DTA", 0464); }, nullptr,
+     "Impossible d'enregistrer le fichier CODE.DTA : vous n'avez pas le droit d'écrire ce fichier"},
+    {"read-only file", anyone, [] { return regularFile("CODE.DTA", 0444); }, nullptr, readOnly},
     {"own link to a regular file", anyone,
      [] {
          regularFile("target.dta", 0644);
@@ -146,25 +162,35 @@ const TargetCase targetCases[] = {
          makeLink("target.dta", "CODE.DTA");
          return QString("CODE.DTA");
      },
-     nullptr, refused},
+     nullptr, readOnly},
     {"foreign link in a sticky world-writable directory", root("giving a link to another user"),
-     [] { return linkInSharedDirectory(::geteuid(), OtherUser); }, nullptr, refused},
+     [] { return linkInSharedDirectory(::geteuid(), OtherUser); },
+     nullptr,
+     "Impossible d'enregistrer le fichier shared/CODE.DTA : le lien {dir}/shared/CODE.DTA "
+     "appartient à un autre utilisateur : il n'est pas suivi"},
     {"foreign link in another user's sticky world-writable directory", root("giving a link to another user"),
-     [] { return linkInSharedDirectory(OtherUser, ThirdUser); }, nullptr, refused},
+     [] { return linkInSharedDirectory(OtherUser, ThirdUser); },
+     nullptr,
+     "Impossible d'enregistrer le fichier shared/CODE.DTA : le lien {dir}/shared/CODE.DTA "
+     "appartient à un autre utilisateur : il n'est pas suivi"},
     {"dangling foreign link in a sticky world-writable directory", root("giving a link to another user"),
      [] {
          sharedDirectory(::geteuid());
          makeLink("../planted", "shared/CODE.DTA", OtherUser);
          return QString("shared/CODE.DTA");
      },
-     nullptr, refused},
+     nullptr,
+     "Impossible d'enregistrer le fichier shared/CODE.DTA : le lien {dir}/shared/CODE.DTA "
+     "appartient à un autre utilisateur : il n'est pas suivi"},
     {"own link to a foreign link in a sticky world-writable directory", root("giving a link to another user"),
      [] {
          linkInSharedDirectory(::geteuid(), OtherUser);
          makeLink("shared/CODE.DTA", "CODE.DTA");
          return QString("CODE.DTA");
      },
-     nullptr, refused},
+     nullptr,
+     "Impossible d'enregistrer le fichier CODE.DTA : le lien {dir}/shared/CODE.DTA "
+     "appartient à un autre utilisateur : il n'est pas suivi"},
     {"link of the directory's owner in a sticky world-writable directory", root("giving a link to another user"),
      [] { return linkInSharedDirectory(OtherUser, OtherUser); }, "victim", nullptr},
     {"own link in another user's sticky world-writable directory", root("giving a directory to another user"),
@@ -175,7 +201,9 @@ const TargetCase targetCases[] = {
          makeLink("target.dta", "CODE.DTA", OtherUser);
          return QString("CODE.DTA");
      },
-     nullptr, refused},
+     nullptr,
+     "Impossible d'enregistrer le fichier CODE.DTA : le lien {dir}/CODE.DTA "
+     "appartient à un autre utilisateur : il n'est pas suivi"},
     {"foreign link as a directory in a group-writable directory", root("giving a link to another user"),
      [] {
          QDir().mkdir("secret");
@@ -184,7 +212,9 @@ const TargetCase targetCases[] = {
          makeLink("../secret", "team/out", OtherUser);
          return QString("team/out/CODE.DTA");
      },
-     nullptr, refused},
+     nullptr,
+     "Impossible d'enregistrer le fichier team/out/CODE.DTA : le lien {dir}/team/out "
+     "appartient à un autre utilisateur : il n'est pas suivi"},
     {"foreign link as a directory further up the path", root("giving a link to another user"),
      [] {
          QDir().mkpath("secret/deep");
@@ -192,7 +222,9 @@ const TargetCase targetCases[] = {
          makeLink("../secret", "shared/out", OtherUser);
          return QString("shared/out/deep/CODE.DTA");
      },
-     nullptr, refused},
+     nullptr,
+     "Impossible d'enregistrer le fichier shared/out/deep/CODE.DTA : le lien {dir}/shared/out "
+     "appartient à un autre utilisateur : il n'est pas suivi"},
     {"own link as a directory", anyone,
      [] {
          QDir().mkdir("real");
@@ -207,7 +239,9 @@ const TargetCase targetCases[] = {
          changeOwner("shared/CODE.DTA", OtherUser, ThirdUser);
          return QString("shared/CODE.DTA");
      },
-     nullptr, refused},
+     nullptr,
+     "Impossible d'enregistrer le fichier shared/CODE.DTA : le fichier appartient à un autre utilisateur, dans le "
+     "dossier partagé {dir}/shared"},
     {"file of the directory's owner in a sticky world-writable directory", root("giving a file to another user"),
      [] {
          sharedDirectory(OtherUser);
@@ -227,45 +261,46 @@ const TargetCase targetCases[] = {
          QDir().mkdir("CODE.DTA");
          return QString("CODE.DTA");
      },
-     nullptr, refused},
+     nullptr, "Impossible d'enregistrer le fichier CODE.DTA : c'est un dossier"},
     {"FIFO", anyone,
      [] {
          makeFifo("CODE.DTA");
          return QString("CODE.DTA");
      },
-     nullptr, refused},
+     nullptr, fifo},
     {"own link to a FIFO", anyone,
      [] {
          makeFifo("fifo");
          makeLink("fifo", "CODE.DTA");
          return QString("CODE.DTA");
      },
-     nullptr, refused},
+     nullptr, fifo},
     {"socket", anyone,
      [] {
          makeSocket("CODE.DTA");
          return QString("CODE.DTA");
      },
-     nullptr, refused},
+     nullptr,
+     "Impossible d'enregistrer le fichier CODE.DTA : une socket n'est pas un fichier ordinaire"},
     {"character device", root("making a device node"),
      [] {
          makeDeviceNode("CODE.DTA", 'c', makedev(1, 3));
          return QString("CODE.DTA");
      },
-     nullptr, refused},
+     nullptr, device},
     {"block device", root("making a device node"),
      [] {
          makeUnservedBlockDevice("CODE.DTA");
          return QString("CODE.DTA");
      },
-     nullptr, refused},
+     nullptr, device},
     {"own link to a device node", root("making a device node"),
      [] {
          makeDeviceNode("node", 'c', makedev(1, 3));
          makeLink("node", "CODE.DTA");
          return QString("CODE.DTA");
      },
-     nullptr, refused},
+     nullptr, device},
 };
 
 // The umask each case runs under, and so the mode due to a file a save
@@ -317,7 +352,7 @@ TEST_P(SaveTarget, ReplacesOnlyWhatItMayAndLeavesTheRestAsItWas)
     const QString failure = failureOf([&] { saved = writer.save(path); });
 
     if (target.failure) {
-        EXPECT_EQ(failure, QString(target.failure));
+        EXPECT_EQ(failure, QString(target.failure).replace("{dir}", QFileInfo(dir.path()).canonicalFilePath()));
         EXPECT_EQ(treeState(dir.path()), before);
     } else {
         EXPECT_EQ(failure, "(no error)");
@@ -330,6 +365,76 @@ INSTANTIATE_TEST_SUITE_P(Files, SaveTarget, testing::Combine(testing::ValuesIn(w
                              return testName(std::get<0>(info.param).what) + "_" +
                                     testName(std::get<1>(info.param).what);
                          });
+
+// The saving process as another user, for as long as it lives: root
+// writes in any directory.
+class EffectiveUser
+{
+public:
+    explicit EffectiveUser(uid_t user)
+    {
+        EXPECT_EQ(::setegid(gid_t(user)), 0);
+        EXPECT_EQ(::seteuid(user), 0);
+    }
+    ~EffectiveUser()
+    {
+        EXPECT_EQ(::seteuid(0), 0);
+        EXPECT_EQ(::setegid(0), 0);
+    }
+    Q_DISABLE_COPY_MOVE(EffectiveUser)
+};
+
+// In a directory that takes no new file from the user, the file they may
+// write is rewritten in place: the same inode, so the hard link beside it
+// shows the new bytes, and no copy left; a new file is refused.
+TEST(SaveInPlace, AFileInADirectoryThatTakesNoNewFileIsRewrittenWhereItStands)
+{
+    requireRoot("saving as another user");
+    if (IsSkipped())
+        return;
+    for (const Writer &writer : writers) {
+        SCOPED_TRACE(writer.what);
+        TemporaryWorkDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        regularFile("CODE.DTA", 0666);
+        writeBytes("CODE.DTA", QByteArray(4096, 'x'));
+        ASSERT_EQ(::link("CODE.DTA", "hard"), 0);
+        TreeState expected = treeState(dir.path());
+        struct stat before{};
+        ASSERT_EQ(::stat("CODE.DTA", &before), 0);
+
+        QByteArray saved;
+        QString failure;
+        QString refusal;
+        {
+            const EffectiveUser nobody(65534);
+            failure = failureOf([&] { saved = writer.save(dir.filePath("CODE.DTA")); });
+            refusal = failureOf([&] { writer.save(dir.filePath("NEW.DTA")); });
+        }
+
+        EXPECT_EQ(failure, "(no error)");
+        EXPECT_EQ(refusal, "Impossible d'enregistrer le fichier " + dir.filePath("NEW.DTA") + " : le dossier "
+                               + QFileInfo(dir.path()).canonicalFilePath() + " n'accepte pas de nouveau fichier");
+        expected["CODE.DTA"].data = saved;
+        expected["hard"].data = saved;
+        EXPECT_EQ(treeState(dir.path()), expected);
+        struct stat after{};
+        ASSERT_EQ(::stat("CODE.DTA", &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+}
+
+// The settings file's directory is made first; one that cannot be is named.
+TEST(SaveSettings, ADirectoryThatCannotBeMadeIsNamed)
+{
+    TemporaryWorkDir dir;
+    writeBytes("plain", "x");
+    const QString path = dir.filePath("plain/ombrelis/ombrelis.INI");
+    EXPECT_EQ(failureOf([&] { IniFile().save(path); }),
+              "Impossible d'enregistrer le fichier " + path + " : le dossier " + dir.filePath("plain/ombrelis")
+                  + " ne peut être créé");
+    EXPECT_EQ(readBytes("plain"), "x");
+}
 
 // The copy's name keeps only the start of a long name, so that any name the
 // system takes can be saved, created and then replaced.
@@ -353,6 +458,7 @@ struct NameCase
     const char *what;
     const Writer &writer;
     QString name;
+    QString failure;
 };
 
 class SaveName : public testing::TestWithParam<NameCase>
@@ -374,16 +480,22 @@ TEST_P(SaveName, ANameThatCanNameNoFileIsRefusedAsSuch)
     const QtMessageHandler previousHandler = qInstallMessageHandler(keepQtMessage);
     const QString failure = failureOf([] { GetParam().writer.save(GetParam().name); });
     qInstallMessageHandler(previousHandler);
-    EXPECT_EQ(failure, "Nom de fichier incorrect");
+    EXPECT_EQ(failure, GetParam().failure);
     EXPECT_EQ(qtMessages, QStringList());
     EXPECT_TRUE(treeState(dir.path()).empty());
 }
 
+const QString noName("Impossible d'enregistrer le fichier : aucun nom de fichier n'est donné");
+const QString nullInName("Impossible d'enregistrer le fichier : le nom contient un caractère nul");
+const QString tooLong("Impossible d'enregistrer le fichier " + QString(300, u'x') + " : le nom est trop long");
+
 // The settings file always has a name; its directory is made before saving.
 INSTANTIATE_TEST_SUITE_P(Files, SaveName,
-                         testing::Values(NameCase{"listing empty", writers[0], QString()},
-                                         NameCase{"listing too long", writers[0], QString(300, u'x')},
-                                         NameCase{"settings too long", writers[1], QString(300, u'x')}),
+                         testing::Values(NameCase{"listing empty", writers[0], QString(), noName},
+                                         NameCase{"listing with a null character", writers[0],
+                                                  QStringLiteral("CODE.DTA") + QChar::Null, nullInName},
+                                         NameCase{"listing too long", writers[0], QString(300, u'x'), tooLong},
+                                         NameCase{"settings too long", writers[1], QString(300, u'x'), tooLong}),
                          NameFromWhat());
 
 } // namespace

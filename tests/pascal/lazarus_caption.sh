@@ -3,12 +3,15 @@
 # window (driven with xdotool, the program's strings chosen in it) or by
 # ombrelis-cli, pasted from the clipboard or included as CODE.DTA, built with
 # lazbuild against the LCL with range and overflow checks, and shown in a
-# TLabel. The label's caption must be exactly the text typed.
-# Usage: lazarus_caption.sh OMBRELIS OMBRELIS_CLI LAZARUS_PROJECT_DIR
+# TLabel. The label's caption must be exactly the text typed. Then the
+# Lazarus worked example, its title from the unit or typed as a literal,
+# started in the C locale: the window's title is the literal's.
+# Usage: lazarus_caption.sh OMBRELIS OMBRELIS_CLI LAZARUS_PROJECT_DIR LAZARUS_EXAMPLE_DIR
 set -euo pipefail
 ombrelis="$1"
 cli="$2"
 project="$3"
+example="$4"
 
 if ! command -v lazbuild >/dev/null; then
     echo "SKIP: lazbuild is not installed (tools/install-packages.sh test installs Lazarus and the LCL)"
@@ -79,4 +82,39 @@ text="Été à Noël, œuvre — 5 €"
 check_caption "ombrelis-cli --encoding windows-1252, pasted into a Windows-1252 source" cli_windows-1252.txt
 "$cli" --encoding windows-1252 --decoder --key "$key" "$text" >cli_windows-1252_utf8.txt
 check_caption "ombrelis-cli --encoding windows-1252, pasted into a UTF-8 source" cli_windows-1252_utf8.txt
-echo "PASS: every listing shows its text exactly in a Lazarus label"
+
+# The worked example built with DefaultTranslator, as many programs are,
+# which brings the system's code page conversions, and started with LANG=C.
+# There the title bar shows the program's name whatever the title, so the
+# window writes its title's bytes, as it holds them, next to the program.
+title_in_c_locale() { # directory
+    sed -i 's/^  Interfaces, Forms, fenetre;$/  Interfaces, Forms, DefaultTranslator, fenetre;/' "$1/bonjour.lpr"
+    sed -i -e 's/^  FenetrePrincipale: TFenetre;$/&\n  TitreLu: RawByteString;/' \
+           -e "s/^  Label1.Caption := [A-Za-z]*;\$/&\n  TitreLu := Caption;\n  with TFileStream.Create(ParamStr(0) + '.titre', fmCreate) do\n    try WriteBuffer(TitreLu[1], Length(TitreLu)) finally Free end;/" \
+           "$1/fenetre.pas"
+    grep -q DefaultTranslator "$1/bonjour.lpr" && grep -q "TitreLu := Caption" "$1/fenetre.pas" \
+        || fail "the example's sources are not the ones expected"
+    (cd "$1" && PATH="$(dirname "$cli"):$PATH" OMBRELIS_KEY="$key" lazbuild bonjour.lpi >build.log 2>&1) \
+        || { tail -20 "$1/build.log"; fail "lazbuild failed in $1"; }
+    env -u LC_ALL -u LC_CTYPE LANG=C "$1/bonjour" 2>/dev/null &
+    pids+=($!)
+    wait_for "[ -s '$1/bonjour.titre' ]" "the example did not write its title in $1"
+    kill "${pids[-1]}"
+}
+hex() { xxd -p | tr -d '\n'; }
+title=$(sed -n 's/^TITRE = //p' "$example/messages.txt")
+cp -r "$example" "$work/from_unit"
+cp -r "$example" "$work/literal"
+rm -rf "$work"/{from_unit,literal}/{lib,Secrets.pas,bonjour}
+sed -i "s/^  Caption := [A-Za-z]*;\$/  Caption := '$title';/" "$work/literal/fenetre.pas"
+grep -qF "'$title'" "$work/literal/fenetre.pas" || fail "fenetre.pas does not set the title where expected"
+title_in_c_locale "$work/literal"
+literal_title=$(hex <"$work/literal/bonjour.titre")
+[ "$literal_title" = "$(printf '%s' "$title" | hex)" ] \
+    || fail "with LANG=C the literal gives the title $literal_title, not $title"
+title_in_c_locale "$work/from_unit"
+unit_title=$(hex <"$work/from_unit/bonjour.titre")
+[ "$unit_title" = "$literal_title" ] \
+    || fail "with LANG=C the unit gives the title $unit_title where the literal gives $literal_title"
+echo "ok: with LANG=C the unit gives the title the literal gives, $title"
+echo "PASS: every listing shows its text exactly in a Lazarus label, and the example's title is the literal's"

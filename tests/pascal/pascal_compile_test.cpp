@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <array>
 #include <random>
 #include <set>
@@ -677,6 +678,223 @@ TEST(PascalUnits, AUnitCompiledInTheDefaultModeKeepsLongTextsWhole)
     const ProcessRun program = run(dir.filePath("long"), {}, 10000);
     EXPECT_EQ(program.status, 0);
     EXPECT_EQ(program.out, text + u'\n');
+}
+
+// A text replaced in a program by its name must change nothing the program
+// holds: the string decode() gives equals, bytes and code page, the string
+// the literal gave, in each setting and whatever the locale says, the C
+// locale's ASCII and a locale that is not installed included.
+enum class Taken { Unit, Pasted, Included };
+
+struct LiteralCell
+{
+    std::string what;
+    Encoding form;
+    Encoding source; // the encoding the program's sources are saved in
+    Taken taken;
+    Mode mode;
+};
+
+void PrintTo(const LiteralCell &cell, std::ostream *out)
+{
+    *out << cell.what;
+}
+
+const QString notInstalledLocale = QStringLiteral("en_US.UTF-8");
+
+// The environments a program is started in, nothing else set: LANG naming
+// the C locale, no LANG at all, a locale that is not installed and a UTF-8
+// locale.
+const std::vector<QStringList> &localeEnvironments()
+{
+    static const std::vector<QStringList> environments = {
+        {"LANG=C"}, {}, {"LANG=" + notInstalledLocale}, {"LANG=C.UTF-8"}};
+    return environments;
+}
+
+QStringList literalCellTexts(Encoding form)
+{
+    const QString plain = QStringLiteral("It's plain");
+    const QString author = QStringLiteral("Pozsár Zsolt");
+    const QString western = QStringLiteral("Été à Noël, œuvre — 5 €");
+    if (form == Encoding::Windows1252)
+        return {author, western, QStringLiteral("‘Ÿ’ … ™ ‰ š"), plain};
+    return {author, western, QStringLiteral("Ελλάδα ☂ 𝄞"), plain};
+}
+
+// The encoding a setting tells the compiler the sources are saved in, if any:
+// delphiunicode reads them as UTF-8 unless told otherwise.
+std::optional<Encoding> declaredSourceEncoding(const Mode &mode)
+{
+    if (mode.fpcArguments.contains("-FcUTF8") || mode.fpcArguments.contains("-Mdelphiunicode"))
+        return Encoding::Utf8;
+    if (mode.fpcArguments.contains("-Fccp1252"))
+        return Encoding::Windows1252;
+    return std::nullopt;
+}
+
+Encoding sourceEncoding(Encoding form)
+{
+    return form == Encoding::Windows1252 ? Encoding::Windows1252 : Encoding::Utf8;
+}
+
+// Each form in every setting of the matrix that can compile sources saved
+// in the form's encoding, and the Windows-1252 form in the UTF-8 sources of
+// a Lazarus program.
+std::vector<LiteralCell> literalCells()
+{
+    static const char *const takenNames[] = {"unit", "pasted", "included"};
+    std::vector<LiteralCell> cells;
+    for (const Encoding form : allEncodings) {
+        const ListingCase texts{"", form, "clé", literalCellTexts(form)};
+        for (const Taken taken : {Taken::Unit, Taken::Pasted, Taken::Included}) {
+            if (form == Encoding::Unicode && taken == Taken::Included)
+                continue;
+            const std::string name = std::string(encodingName(form)) + " " + takenNames[int(taken)] + " ";
+            for (const Mode &mode : modesFor(texts)) {
+                const std::optional<Encoding> declared = declaredSourceEncoding(mode);
+                if (!declared || *declared == sourceEncoding(form))
+                    cells.push_back({name + mode.what, form, sourceEncoding(form), taken, mode});
+                if (form == Encoding::Windows1252 && mode.held == Held::Utf8 && mode.systemCodePage)
+                    cells.push_back({name + "utf8 sources " + mode.what, form, Encoding::Utf8, taken, mode});
+            }
+        }
+    }
+    return cells;
+}
+
+QByteArray quotedLiteral(const QString &text)
+{
+    return '\'' + text.toUtf8().replace('\'', "''") + '\'';
+}
+
+// A program holding each text twice, typed as a literal and given by
+// decode(), both kept in a String and printed as "code page, hexadecimal".
+QByteArray literalAndDecodeProgram(const QByteArray &listingAndDecoder, const QStringList &texts, const Mode &mode,
+                                   bool unit)
+{
+    QByteArray program = mode.unicodeStringsSwitch && !unit ? "{$modeswitch unicodestrings}\n" : "";
+    program += "program literal;\n";
+    QStringList uses;
+    if (mode.cwstring)
+        uses << "cwstring";
+    if (unit)
+        uses << "Secrets";
+    if (!uses.isEmpty())
+        program += "uses " + uses.join(", ").toLatin1() + ";\n";
+    program += listingAndDecoder;
+    program += "\nprocedure show(const s: RawByteString);\n"
+               "const digits = '0123456789ABCDEF';\n"
+               "var k: integer;\n"
+               "begin\n"
+               "  write(StringCodePage(s), ' ');\n"
+               "  for k := 1 to Length(s) do\n"
+               "    write(digits[Ord(s[k]) shr 4 + 1], digits[Ord(s[k]) and 15 + 1]);\n"
+               "  writeln;\n"
+               "end;\n\n"
+               "var texte: String;\n"
+               "begin\n";
+    if (mode.systemCodePage)
+        program += QByteArray("  SetMultiByteConversionCodePage(") + mode.systemCodePage + ");\n";
+    program += "  writeln(DefaultSystemCodePage);\n";
+    for (qsizetype slot = 0; slot < texts.size(); ++slot) {
+        program += "  texte := " + quotedLiteral(texts[slot]) + ";\n"
+                   "  show({$IFDEF UNICODE}UTF8Encode{$ENDIF}(texte));\n"
+                   "  texte := decode(cle, _mess" + QByteArray::number(slot + 1) + ");\n"
+                   "  show({$IFDEF UNICODE}UTF8Encode{$ENDIF}(texte));\n";
+    }
+    return program + "end.\n";
+}
+
+// Whether a literal's line, "code page, hexadecimal", holds the text as the
+// strings of its code page hold it (CP_ACP being the system's). Where that
+// is neither UTF-8 nor Windows-1252 the literal's bytes are the source's. A
+// literal cannot show its text where a Windows-1252 source meets UTF-8
+// strings, or where 16-bit strings took a source's bytes one character
+// each; decode() gives the text there.
+bool literalShows(const QString &line, const QString &text, Encoding source, const QString &systemCodePage)
+{
+    const QString label = line.section(u' ', 0, 0);
+    const QString codePage = label == "0" ? systemCodePage : label;
+    const QByteArray expected = codePage == "65001" ? text.toUtf8()
+        : codePage == "1252"                      ? toWindows1252(text)
+                                                  : encoded(text, source);
+    return line.section(u' ', 1) == expected.toHex().toUpper();
+}
+
+class LiteralAndDecode : public testing::TestWithParam<LiteralCell>
+{
+};
+
+TEST_P(LiteralAndDecode, DecodeGivesWhatTheLiteralGaveInEveryLocale)
+{
+    if (!QFileInfo(FPC_EXECUTABLE).isExecutable())
+        GTEST_SKIP() << "the Free Pascal compiler fpc was not found when configuring (package fp-compiler)";
+    const LiteralCell &cell = GetParam();
+    const QStringList texts = literalCellTexts(cell.form);
+    const auto inSource = [&](const QByteArray &utf8) {
+        return cell.source == Encoding::Windows1252 ? toWindows1252(QString::fromUtf8(utf8)) : utf8;
+    };
+    TemporaryWorkDir dir;
+
+    QStringList arguments{"--key", "clé", "--encoding", encodingOption(cell.form)};
+    arguments += cell.taken == Taken::Unit ? QStringList{"--unit", "Secrets"} : QStringList{"--decoder"};
+    const ProcessRun cli = runCli(arguments + QStringList{"--"} + texts);
+    ASSERT_EQ(cli.status, 0) << cli.err.toStdString();
+    QByteArray listingAndDecoder;
+    if (cell.taken == Taken::Pasted)
+        listingAndDecoder = cli.out.toUtf8();
+    if (cell.taken == Taken::Included) {
+        const QByteArray display = cli.out.toUtf8();
+        const qsizetype listingEnd = display.indexOf("\n\n");
+        ASSERT_GE(listingEnd, 0) << "no empty line after the listing";
+        listingAndDecoder = "{$I CODE.DTA}\n" + display.mid(listingEnd + 2);
+    }
+    const bool unit = cell.taken == Taken::Unit;
+    writeBytes("literal.pas", inSource(literalAndDecodeProgram(listingAndDecoder, texts, cell.mode, unit)));
+
+    // A unit is compiled with the program's settings, not with what heads
+    // the program's file: there the switch is the compiler's.
+    QStringList fpcArguments = cell.mode.fpcArguments;
+    if (cell.mode.unicodeStringsSwitch && unit)
+        fpcArguments += "-Municodestrings";
+    const ProcessRun fpc = run(FPC_EXECUTABLE, fpcArguments + QStringList{"-vewhn", "literal.pas"});
+    ASSERT_EQ(fpc.status, 0) << fpc.out.toStdString() << fpc.err.toStdString();
+    EXPECT_EQ(remarks(fpc.out), QStringList());
+
+    for (const QStringList &environment : localeEnvironments()) {
+        const QString locale = environment.isEmpty() ? QStringLiteral("LANG unset") : environment.first();
+        ProcessOptions options;
+        options.guardMilliseconds = 10000;
+        const ProcessRun shown =
+            runProcess("/usr/bin/env", QStringList{"-i"} + environment + QStringList{dir.filePath("literal")}, options);
+        ASSERT_TRUE(shown.finished) << locale.toStdString();
+        EXPECT_EQ(shown.status, 0) << locale.toStdString();
+        const QStringList lines = shown.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1 + 2 * texts.size()) << locale.toStdString() << "\n" << shown.out.toStdString();
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE(locale.toStdString() + ", text " + std::to_string(i + 1));
+            const QString &literal = lines[1 + 2 * i];
+            const QString &decoded = lines[2 + 2 * i];
+            if (literalShows(literal, texts[i], cell.source, lines[0]))
+                EXPECT_EQ(decoded, literal) << "the literal's line";
+            else
+                EXPECT_TRUE(decoded == literal || decoded.section(u' ', 1) == texts[i].toUtf8().toHex().toUpper())
+                    << "decode gives " << decoded.toStdString() << " where the literal gives " << literal.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PascalCompile, LiteralAndDecode, testing::ValuesIn(literalCells()),
+                         [](const testing::TestParamInfo<LiteralCell> &info) { return testName(info.param.what.c_str()); });
+
+// The cells above start programs under a locale that must not be installed.
+TEST(LiteralAndDecodeLocales, TheLocaleNotInstalledIsNot)
+{
+    const ProcessRun locales = runProcess("locale", {"-a"});
+    ASSERT_EQ(locales.status, 0) << locales.err.toStdString();
+    const QString installed = notInstalledLocale.section(u'.', 0, 0) + u'.';
+    EXPECT_FALSE(locales.out.contains(installed)) << notInstalledLocale.toStdString() << " is installed here";
 }
 
 } // namespace

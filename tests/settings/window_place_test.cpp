@@ -134,15 +134,17 @@ private slots:
         QTest::addColumn<QString>("file"); // what stands at the settings path
         QTest::addColumn<QString>("error"); // none: read; %1 stands for the path
         QTest::addColumn<int>("showCmd");   // read from the file, 0 when none
-        const QString cannotOpen = "Impossible d'ouvrir le fichier %1";
+        const QString cannotOpen = "Impossible d'ouvrir le fichier %1 : ";
+        const QString fifo = cannotOpen + "un tube nommé n'est pas un fichier ordinaire";
+        const QString device = cannotOpen + "un périphérique n'est pas un fichier ordinaire";
         QTest::newRow("missing") << "missing" << "" << 0;
         QTest::newRow("dangling link") << "dangling link" << "" << 0;
         QTest::newRow("at the bound") << "at the bound" << "" << 3;
         QTest::newRow("over the bound")
             << "over the bound" << "Le fichier %1 dépasse 65536 octets : ce n'est pas un fichier de réglages" << 0;
-        QTest::newRow("fifo") << "fifo" << cannotOpen << 0;
-        QTest::newRow("link to a character device") << "link to /dev/zero" << cannotOpen << 0;
-        QTest::newRow("directory") << "directory" << cannotOpen << 0;
+        QTest::newRow("fifo") << "fifo" << fifo << 0;
+        QTest::newRow("link to a character device") << "link to /dev/zero" << device << 0;
+        QTest::newRow("directory") << "directory" << cannotOpen + "c'est un dossier" << 0;
         QTest::newRow("named -, a name like any other") << "named -" << "" << 3;
     }
 

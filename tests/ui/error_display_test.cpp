@@ -57,9 +57,12 @@ private slots:
     {
         QTest::addColumn<QString>("listing"); // what stands at CODE.DTA
         QTest::addColumn<QString>("error");
-        QTest::newRow("missing") << "missing" << "Impossible d'ouvrir le fichier CODE.DTA.";
-        QTest::newRow("directory") << "directory" << "Impossible d'ouvrir le fichier CODE.DTA.";
-        QTest::newRow("fifo") << "fifo" << "Impossible d'ouvrir le fichier CODE.DTA.";
+        // The text the design gives, then why, as ombrelis-cli says it.
+        QTest::newRow("missing") << "missing" << "Impossible d'ouvrir le fichier CODE.DTA : le fichier n'existe pas.";
+        QTest::newRow("directory") << "directory" << "Impossible d'ouvrir le fichier CODE.DTA : c'est un dossier.";
+        QTest::newRow("fifo") << "fifo"
+                              << "Impossible d'ouvrir le fichier CODE.DTA : un tube nommé n'est pas un fichier "
+                                 "ordinaire.";
         QTest::newRow("over the listing bound") << "too large" << "Le texte dépasse la capacité du mémo.";
         // Laid out, a line as long as a listing would freeze the window.
         QTest::newRow("one line of a whole listing") << "one long line" << "Le texte dépasse la capacité du mémo.";
@@ -110,7 +113,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");
         QTest::newRow("outside windows-1252")
-            << "Edit2" << "π" << "Le message 2 contient le caractère « π » (U+03C0), absent du jeu Windows-1252.";
+            << "Edit2" << "π" << "Le message 2 contient le caractère U+03C0, absent du jeu Windows-1252.";
         QTest::newRow("too long") << "Edit4" << QString(255, u'x') << "Le message 4 dépasse 254 caractères.";
     }
 
@@ -140,7 +143,8 @@ private slots:
         ErrorBoxWatcher watcher;
         shown.press("BitBtn1");
         QTRY_COMPARE(watcher.boxes().size(), 1);
-        QCOMPARE(watcher.boxes().first().text, QStringLiteral("Accès au fichier refusé."));
+        QCOMPARE(watcher.boxes().first().text,
+                 QStringLiteral("Impossible d'enregistrer le fichier CODE.DTA : c'est un dossier."));
         QVERIFY(!shown.button("Button1")->isEnabled());
         QCOMPARE(shown.display()->toPlainText(), QStringLiteral("inchangé"));
     }

@@ -279,13 +279,14 @@ private slots:
     {
         QTest::addColumn<QString>("file");  // what stands at the settings path
         QTest::addColumn<QString>("error"); // the box at start, none when the file reads as empty; %1: the path
-        const QString cannotOpen = "Impossible d'ouvrir le fichier %1.";
+        const QString cannotOpen = "Impossible d'ouvrir le fichier %1 : ";
+        const QString device = cannotOpen + "un périphérique n'est pas un fichier ordinaire.";
         QTest::newRow("missing") << "missing" << "";
         QTest::newRow("dangling link") << "dangling link" << "";
-        QTest::newRow("directory") << "directory" << cannotOpen;
-        QTest::newRow("fifo") << "fifo" << cannotOpen;
-        QTest::newRow("link to a character device") << "link to /dev/zero" << cannotOpen;
-        QTest::newRow("character device") << "device node" << cannotOpen;
+        QTest::newRow("directory") << "directory" << cannotOpen + "c'est un dossier.";
+        QTest::newRow("fifo") << "fifo" << cannotOpen + "un tube nommé n'est pas un fichier ordinaire.";
+        QTest::newRow("link to a character device") << "link to /dev/zero" << device;
+        QTest::newRow("character device") << "device node" << device;
         QTest::newRow("over 64 KiB")
             << "over the bound" << "Le fichier %1 dépasse 65536 octets : ce n'est pas un fichier de réglages.";
     }
