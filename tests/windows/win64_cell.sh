@@ -11,7 +11,8 @@
 #   check WINDOWS_BUILD_DIR MODE FORM WAY CODEPAGE CHECK
 #       checks, for each text of that run, CHECK: "text", that decode gives
 #       its exact bytes in the program's strings (where they can hold it),
-#       or "literal", that decode gives what the same text gives as a literal.
+#       or "literal", that decode gives what the same text gives as a literal
+#       wherever that literal shows the text, and the text where it does not.
 #   check-binary CLI WINDOWS_BUILD_DIR MODE
 #       ombrelis-cli --check-binary finds a program using the unit clean,
 #       and the same program with one text as a literal not.
@@ -113,23 +114,54 @@ locale_for() { # codepage
     esac
 }
 
-# The hexadecimal of a text as the program's strings hold it, nothing when
-# they cannot hold it.
-expected_hex() { # mode codepage text
-    if [ "$1" = delphiunicode ]; then
-        printf '%s' "$3" | iconv -f UTF-8 -t UTF-16BE | xxd -p -u | tr -d '\n'
-    elif [ "$2" = 65001 ]; then
-        printf '%s' "$3" | xxd -p -u | tr -d '\n'
-    else
-        local hex
-        hex=$(printf '%s' "$3" | iconv -f UTF-8 -t WINDOWS-1252 2>/dev/null | xxd -p -u | tr -d '\n') || return 0
-        printf '%s' "$hex"
-    fi
+# The hexadecimal of a text in a code page (1200: UTF-16), nothing when the
+# code page cannot hold it.
+hex_in() { # codepage text
+    case "$1" in
+        1200) printf '%s' "$2" | iconv -f UTF-8 -t UTF-16BE | xxd -p -u | tr -d '\n' ;;
+        65001) printf '%s' "$2" | xxd -p -u | tr -d '\n' ;;
+        1252)
+            local hex
+            hex=$(printf '%s' "$2" | iconv -f UTF-8 -t WINDOWS-1252 2>/dev/null | xxd -p -u | tr -d '\n') || return 0
+            printf '%s' "$hex"
+            ;;
+    esac
 }
 
-# A line of the output, its code page 0 (CP_ACP) read as the ANSI code page.
-line_of() { # output name codepage
-    awk -v name="$2" -v acp="$3" '$1 == name { if ($2 == 0) $2 = acp; print $2, $3 }' "$1"
+# The code page of the program's strings: 16-bit in delphiunicode, the ANSI
+# code page otherwise.
+strings_codepage() { # mode codepage
+    if [ "$1" = delphiunicode ]; then echo 1200; else echo "$2"; fi
+}
+
+# A line, "code page hexadecimal", holding the text in the program's
+# strings; nothing when they cannot hold it.
+text_line() { # mode codepage text
+    local strings hex
+    strings=$(strings_codepage "$1" "$2")
+    hex=$(hex_in "$strings" "$3")
+    [ -z "$hex" ] || echo "$strings $hex"
+}
+
+# Whether a literal's line holds the text in the literal's own code page.
+# It does not where the source is not in the encoding the program's strings
+# take it in: a UTF-8 source under code page 1252, a Windows-1252 source
+# under 65001 give the source's bytes read in another code page.
+literal_shows() { # line text
+    local hex
+    hex=$(hex_in "${1%% *}" "$2")
+    [ -n "$hex" ] && [ "${1#* }" = "$hex" ]
+}
+
+# The lines of a run's output by name, "code page hexadecimal", code page 0
+# (CP_ACP) read as the ANSI code page: into the array lines.
+read_lines() { # output codepage
+    declare -gA lines=()
+    local name page hex
+    while read -r name page hex; do
+        [ "$page" != 0 ] || page=$2
+        lines[$name]="$page $hex"
+    done <"$1"
 }
 
 run() { # mode form way codepage
@@ -150,32 +182,37 @@ run() { # mode form way codepage
     cat "run-$codepage.txt"
 }
 
+# "text": decode gives the text in the program's strings, where they can
+# hold it. "literal": decode gives what the same text gives as a literal,
+# bytes and code page, wherever the literal shows the text; where it does
+# not (its source in another encoding than the program's strings), decode
+# gives the text instead.
 check() { # mode form way codepage check
     local mode="$1" form="$2" way="$3" codepage="$4" check="$5"
     texts_of "$form"
     local output="$windows_build/cells/$mode-$form-$way/run-$codepage.txt"
     [ -f "$output" ] || fail "no $output: the program did not run"
-    local failures=0 n=1 got want hex
+    read_lines "$output" "$codepage"
+    local failures=0 n=1 got want literal what
     for text in "${texts[@]}"; do
-        got=$(line_of "$output" "d$n" "$codepage")
-        if [ "$check" = text ]; then
-            hex=$(expected_hex "$mode" "$codepage" "$text")
-            if [ -z "$hex" ]; then
-                echo "not held by the strings of code page $codepage: $text (decode gives $got)"
-                n=$((n + 1))
+        got=${lines[d$n]-} literal=${lines[l$n]-}
+        n=$((n + 1))
+        if [ "$check" = literal ] && literal_shows "$literal" "$text"; then
+            want=$literal what="the literal"
+        else
+            want=$(text_line "$mode" "$codepage" "$text") what="the text"
+            [ "$check" = text ] || what="the text (the literal gives [$literal])"
+            if [ -z "$want" ]; then
+                echo "not held by the strings of code page $codepage: $text (decode gives $got, the literal $literal)"
                 continue
             fi
-            if [ "$mode" = delphiunicode ]; then want="1200 $hex"; else want="$codepage $hex"; fi
-        else
-            want=$(line_of "$output" "l$n" "$codepage")
         fi
         if [ "$got" = "$want" ]; then
-            echo "ok: $text ($got)"
+            echo "ok: $text ($got, $what)"
         else
-            echo "FAIL: $text: decode gives [$got], the $check [$want]"
+            echo "FAIL: $text: decode gives [$got], $what [$want]"
             failures=$((failures + 1))
         fi
-        n=$((n + 1))
     done
     [ "$failures" -eq 0 ] || exit 1
 }
