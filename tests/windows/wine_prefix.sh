@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # start: makes the tests' Wine prefix in the build tree (once) and starts a
 # persistent wineserver on it, so that the tests' programs share it.
-# stop: stops that wineserver.
+# stop: stops that wineserver and waits for its end.
 # Usage: wine_prefix.sh WINDOWS_BUILD_DIR start|stop
 set -euo pipefail
 windows_build="$1"
@@ -23,6 +23,11 @@ case "$2" in
             || { tail -20 "$windows_build/wineboot.log"; fail "wineboot -i failed in $WINEPREFIX"; }
         touch "$ready"
         ;;
-    stop) "$wineserver" -k 2>/dev/null || true ;;
+    stop)
+        # Waits for the server to end, so that no Wine process of the run
+        # outlives it; none running is fine.
+        "$wineserver" -k 2>/dev/null || true
+        "$wineserver" -w 2>/dev/null || true
+        ;;
     *) fail "usage: $0 WINDOWS_BUILD_DIR start|stop" ;;
 esac
