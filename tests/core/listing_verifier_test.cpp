@@ -207,6 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "Message 2 : déchiffrée, ce n'est pas du texte UTF-8, que le programme attend",
                     "1 message(s) conforme(s) sur 2."},
                    false, TextEncoding::Utf8},
+        // A byte that is no UTF-8 makes the file Windows-1252, its comments
+        // with it.
+        ReportCase{"two encodings in a windows-1252 file", twoEncodings + "  // mess3 = '\xe9'\r\n    _mess3 = #42;\r\n",
+                   {"Message 1 : conforme",
+                    "Message 2 : diffère au caractère 1 (commentaire : #195, constante décodée : #233)",
+                    "Message 3 : conforme", "2 message(s) conforme(s) sur 3."},
+                   false, std::nullopt},
         ReportCase{"two encodings in one listing, no encoding said", twoEncodings,
                    {"Message 1 : conforme",
                     "Message 2 : diffère au caractère 1 (commentaire : #195, constante décodée : #233)",
