@@ -39,9 +39,9 @@ QByteArrayView trimmedBlanks(QByteArrayView text)
     return text;
 }
 
-// The plain text a comment line gives a message: "// NAME = 'text'", on a
-// line of its own, the text exactly as typed between the first apostrophe
-// and the last.
+// The plain text a comment line gives a message: "// NAME = 'text'", with
+// no code before it on its line (comments may stand there), the text
+// exactly as typed between the first apostrophe and the last.
 struct MessageComment
 {
     QByteArray name;
