@@ -56,9 +56,18 @@ QByteArray readListing(QFile &file, const QString &name)
                           .arg(MaxListingBytes));
 }
 
+// Older listings may end in zero bytes, which the compiler reads as blanks
+// and the window's display ends at: they make no line of the listing.
+QByteArrayView withoutFinalZeros(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty() && bytes.back() == '\0')
+        bytes.chop(1);
+    return bytes;
+}
+
 QStringList listingLines(const QByteArray &bytes, TextEncoding encoding)
 {
-    return splitLines(decodeText(bytes, encoding));
+    return splitLines(decodeText(withoutFinalZeros(bytes), encoding));
 }
 
 } // namespace ombrelis

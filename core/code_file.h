@@ -45,7 +45,7 @@ QByteArray readListingFile(const QString &path);
 QByteArray readListing(QFile &file, const QString &name);
 
 // The display's lines for the bytes of a listing: CR LF, CR and LF each end
-// a line.
+// a line; zero bytes at the very end, as older listings have, are left out.
 QStringList listingLines(const QByteArray &bytes, TextEncoding encoding);
 
 } // namespace ombrelis

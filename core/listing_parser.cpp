@@ -19,13 +19,14 @@ using Kind = PascalToken::Kind;
 
 bool isKey(const PascalToken &name)
 {
-    return isWord(name, "cle");
+    return name.kind == Kind::Identifier && identifierName(name).compare("cle", Qt::CaseInsensitive) == 0;
 }
 
-// "cle" or "_NAME": the names a listing declares.
+// "cle" or "_NAME", escaped or not ("&_NAME"): the names a listing declares.
 bool isConstantName(const PascalToken &token)
 {
-    return isKey(token) || (token.kind == Kind::Identifier && token.text.size() > 1 && token.text.startsWith('_'));
+    const QByteArrayView name = identifierName(token);
+    return isKey(token) || (token.kind == Kind::Identifier && name.size() > 1 && name.startsWith('_'));
 }
 
 QByteArrayView trimmedBlanks(QByteArrayView text)
@@ -38,9 +39,9 @@ QByteArrayView trimmedBlanks(QByteArrayView text)
     return text;
 }
 
-// The plain text a comment line gives a message: "// NAME = 'text'", on a
-// line of its own, the text exactly as typed between the first apostrophe
-// and the last.
+// The plain text a comment line gives a message: "// NAME = 'text'", with
+// no code before it on its line (comments may stand there), the text
+// exactly as typed between the first apostrophe and the last.
 struct MessageComment
 {
     QByteArray name;
@@ -172,11 +173,12 @@ private:
     void setConstant(const PascalToken &declared, const QByteArray &value, ConstantForm form, bool rawBeyondAscii)
     {
         const int line = declared.line;
-        const QByteArray name = declared.text.sliced(1).toByteArray();
-        if (const QString problem = identifierLengthProblem(declared.text.size()); !problem.isEmpty())
+        const QByteArrayView declaredName = identifierName(declared);
+        const QByteArray name = declaredName.sliced(1).toByteArray();
+        if (const QString problem = identifierLengthProblem(declaredName.size()); !problem.isEmpty())
             refuseListing(line, QStringLiteral("le nom %1 a %2 caractères : %3")
-                                    .arg(QString::fromLatin1(declared.text))
-                                    .arg(declared.text.size())
+                                    .arg(QString::fromLatin1(declaredName))
+                                    .arg(declaredName.size())
                                     .arg(problem));
         ParsedEntry &entry = entryFor(name, line, QStringLiteral("constante"), &ParsedEntry::constant);
         if (form != m_listing.form) {

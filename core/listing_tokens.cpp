@@ -58,6 +58,11 @@ bool isWord(const PascalToken &token, QByteArrayView word)
     return token.kind == PascalToken::Kind::Identifier && token.text.compare(word, Qt::CaseInsensitive) == 0;
 }
 
+QByteArrayView identifierName(const PascalToken &token)
+{
+    return token.text.startsWith('&') ? token.text.sliced(1) : token.text;
+}
+
 bool isSymbol(const PascalToken *token, QByteArrayView symbol)
 {
     return token && token->kind == PascalToken::Kind::Symbol && token->text == symbol;

@@ -43,7 +43,10 @@ private:
 // which only the decode() of a unit may hold.
 void refuseUnread(const PascalToken &token);
 
+// A reserved word as written, never an escaped name such as "&const".
 bool isWord(const PascalToken &token, QByteArrayView word);
+// What an identifier names: "&_m" names "_m", as "_m" does.
+QByteArrayView identifierName(const PascalToken &token);
 bool isSymbol(const PascalToken *token, QByteArrayView symbol);
 
 // The source's text from the first token to the last.

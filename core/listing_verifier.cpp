@@ -15,12 +15,38 @@ bool matches(const MessageCheck &check)
     return check.outcome == MessageCheck::Outcome::Matches;
 }
 
-MessageCheck compare(const QByteArray &name, const QByteArray &plain, const QByteArray &decoded)
+// How a listing's messages are read: their comments in the file's
+// encoding, their deciphered constants in the form's.
+struct Reading
 {
-    const auto [plainEnd, decodedEnd] = std::mismatch(plain.cbegin(), plain.cend(), decoded.cbegin(), decoded.cend());
-    if (plainEnd == plain.cend() && decodedEnd == decoded.cend())
-        return {name, MessageCheck::Outcome::Matches, 0, plain, decoded};
-    return {name, MessageCheck::Outcome::Differs, plainEnd - plain.cbegin(), plain, decoded};
+    TextEncoding comments = TextEncoding::Windows1252;
+    TextEncoding texts = TextEncoding::Windows1252;
+    // The program's strings are known to take UTF-8 texts: byte arrays, or
+    // strings said to be UTF-8.
+    bool programTakesUtf8 = false;
+};
+
+// The encoding an editor shows the file in, and the comments with it.
+TextEncoding fileEncoding(const ParsedListing &listing)
+{
+    return listing.byteOrderMark || listing.readsAsUtf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+// The encodings the constants' texts may be in: the one said, else the
+// ones the form allows, the file's first.
+QList<TextEncoding> textEncodings(const ParsedListing &listing, std::optional<TextEncoding> encoding)
+{
+    if (listing.form == ConstantForm::ByteArrays)
+        return {TextEncoding::Utf8};
+    if (encoding)
+        return {*encoding};
+    const TextEncoding file = fileEncoding(listing);
+    return {file, file == TextEncoding::Utf8 ? TextEncoding::Windows1252 : TextEncoding::Utf8};
+}
+
+QString encodingName(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252");
 }
 
 // The five bytes Windows-1252 gives no character: converted to the
@@ -33,51 +59,47 @@ bool hasNoWindows1252Character(const QByteArray &bytes)
     });
 }
 
-// Whether the constants' texts are Windows-1252, as said or, unsaid, as a
-// file of strings that does not read as UTF-8 holds them.
-bool textIsWindows1252(const ParsedListing &listing, std::optional<TextEncoding> encoding)
+// The first character the 16-bit decode() does not give back: Free
+// Pascal's UTF8ToString turns U+FFFE and U+FFFF into "?", and keeps every
+// other noncharacter.
+std::optional<char32_t> firstLostCharacter(const QByteArray &utf8)
 {
-    return listing.form == ConstantForm::Strings
-        && (encoding == TextEncoding::Windows1252 || (!encoding && !listing.readsAsUtf8));
+    const QList<uint> codePoints = decodeText(utf8, TextEncoding::Utf8).toUcs4();
+    const auto found = std::find_if(codePoints.cbegin(), codePoints.cend(),
+                                    [](uint c) { return c == 0xFFFE || c == 0xFFFF; });
+    if (found == codePoints.cend())
+        return std::nullopt;
+    return *found;
 }
 
-// Whether the comment says the constant's text, its bytes aside: an editor
-// may have saved the listing in another encoding than its constants', which
-// only ASCII and #n, they do not notice.
-bool saysTheSameText(const QByteArray &comment, const QByteArray &decoded, const ParsedListing &listing,
-                     std::optional<TextEncoding> encoding)
+// Whether the comment, read as the file is, is the text decode() gives:
+// bytes alike are another text where the file and the form's encodings
+// differ.
+bool saysTheText(const QByteArray &comment, const QByteArray &decoded, const Reading &reading)
 {
-    const TextEncoding saved = listing.byteOrderMark || listing.readsAsUtf8 ? TextEncoding::Utf8
-                                                                            : TextEncoding::Windows1252;
-    QList<TextEncoding> constants{TextEncoding::Utf8, TextEncoding::Windows1252};
-    if (listing.form == ConstantForm::ByteArrays)
-        constants = {TextEncoding::Utf8};
-    else if (encoding)
-        constants = {*encoding};
-    const QString shown = decodeText(comment, saved);
-    return std::any_of(constants.cbegin(), constants.cend(), [&](TextEncoding reading) {
-        return (reading != TextEncoding::Utf8 || isValidUtf8(decoded)) && decodeText(decoded, reading) == shown;
-    });
+    return (reading.texts != TextEncoding::Utf8 || isValidUtf8(decoded))
+        && decodeText(comment, reading.comments) == decodeText(decoded, reading.texts);
 }
 
-// A program of UTF-8 strings takes the text as UTF-8, and the 16-bit
-// decoder rebuilds its string from UTF-8 (any other bytes, and U+FFFE and
-// U+FFFF, come back as "?").
-MessageCheck checkedAsUtf8(const MessageCheck &check, const ParsedListing &listing,
-                           std::optional<TextEncoding> encoding)
+MessageCheck compared(const QByteArray &name, const QByteArray &plain, const QByteArray &decoded,
+                      const Reading &reading)
 {
-    const bool textIsUtf8 = listing.form == ConstantForm::ByteArrays || encoding == TextEncoding::Utf8;
-    if (!textIsUtf8 || check.outcome != MessageCheck::Outcome::Matches)
-        return check;
-    MessageCheck notText = check;
-    if (!isValidUtf8(check.decoded))
-        notText.outcome = MessageCheck::Outcome::NotUtf8;
-    else if (firstNonCharacter(decodeText(check.decoded, TextEncoding::Utf8)))
-        notText.outcome = MessageCheck::Outcome::NonCharacter;
-    return notText;
+    using Outcome = MessageCheck::Outcome;
+    MessageCheck check{name, Outcome::Matches, 0, plain, decoded, reading.comments, reading.texts};
+    if (reading.texts == TextEncoding::Utf8 && reading.programTakesUtf8 && !isValidUtf8(decoded))
+        check.outcome = Outcome::NotUtf8;
+    else if (!saysTheText(plain, decoded, reading))
+        check.outcome = plain == decoded ? Outcome::ReadOtherwise : Outcome::Differs;
+    else if (reading.texts == TextEncoding::Windows1252 && hasNoWindows1252Character(decoded))
+        check.outcome = Outcome::NoWindows1252Character;
+    else if (reading.texts == TextEncoding::Utf8 && reading.programTakesUtf8 && firstLostCharacter(decoded))
+        check.outcome = Outcome::NonCharacter;
+    const auto [plainEnd, decodedEnd] = std::mismatch(plain.cbegin(), plain.cend(), decoded.cbegin(), decoded.cend());
+    check.firstDifference = plainEnd - plain.cbegin();
+    return check;
 }
 
-MessageCheck check(const ParsedEntry &entry, const ParsedListing &listing, std::optional<TextEncoding> encoding)
+MessageCheck check(const ParsedEntry &entry, const ParsedListing &listing, const Reading &reading)
 {
     using Outcome = MessageCheck::Outcome;
     const QByteArray &cle = listing.cle;
@@ -95,14 +117,31 @@ MessageCheck check(const ParsedEntry &entry, const ParsedListing &listing, std::
         return {entry.name, Outcome::TooLong, 0, *entry.comment, *entry.constant};
     if (cle.isEmpty())
         return {entry.name, Outcome::NoKey, 0, *entry.comment, *entry.constant};
-    MessageCheck compared = compare(entry.name, *entry.comment, decode(cle, *entry.constant));
-    if (compared.outcome == Outcome::Differs && saysTheSameText(compared.plain, compared.decoded, listing, encoding))
-        compared.outcome = Outcome::Matches;
-    if (compared.outcome == Outcome::Matches && textIsWindows1252(listing, encoding)
-        && hasNoWindows1252Character(compared.decoded)) {
-        compared.outcome = Outcome::NoWindows1252Character;
+    return compared(entry.name, *entry.comment, decode(cle, *entry.constant), reading);
+}
+
+// The messages read in one encoding of their texts for all: the first in
+// which they all conform, else the one in which the most do. No decode()
+// gives one message in one encoding and the next in another.
+QList<MessageCheck> checks(const ParsedListing &listing, std::optional<TextEncoding> encoding)
+{
+    QList<MessageCheck> best;
+    qsizetype bestMatching = -1;
+    for (const TextEncoding texts : textEncodings(listing, encoding)) {
+        const Reading reading{fileEncoding(listing), texts,
+                              listing.form == ConstantForm::ByteArrays || encoding == TextEncoding::Utf8};
+        QList<MessageCheck> read;
+        for (const ParsedEntry &entry : listing.entries)
+            read << check(entry, listing, reading);
+        const qsizetype matching = std::count_if(read.cbegin(), read.cend(), matches);
+        if (matching > bestMatching) {
+            best = read;
+            bestMatching = matching;
+        }
+        if (matching == read.size())
+            break;
     }
-    return checkedAsUtf8(compared, listing, encoding);
+    return best;
 }
 
 qsizetype characters(const QByteArray &bytes, TextEncoding encoding)
@@ -189,7 +228,11 @@ QString reportLine(const MessageCheck &check)
     case MessageCheck::Outcome::NonCharacter:
         return head + QStringLiteral("déchiffrée, elle contient %1, un non-caractère d'Unicode, que decode ne rend "
                                      "pas tel quel")
-                          .arg(codePointName(*firstNonCharacter(decodeText(check.decoded, TextEncoding::Utf8))));
+                          .arg(codePointName(*firstLostCharacter(check.decoded)));
+    case MessageCheck::Outcome::ReadOtherwise:
+        return head + QStringLiteral("son commentaire, lu en %1 comme le fichier, n'est pas le texte que decode rend "
+                                     "en %2 : la liste n'est pas de cette forme")
+                          .arg(encodingName(check.commentEncoding), encodingName(check.textEncoding));
     }
     return head;
 }
@@ -223,10 +266,7 @@ QStringList Verification::report() const
 
 Verification verifyListing(const ParsedListing &listing, std::optional<TextEncoding> encoding)
 {
-    Verification verification{fileProblem(listing), keyProblem(listing, encoding), {}, {}};
-    for (const ParsedEntry &entry : listing.entries)
-        verification.checks << check(entry, listing, encoding);
-    return verification;
+    return {fileProblem(listing), keyProblem(listing, encoding), {}, checks(listing, encoding)};
 }
 
 QString formProblem(const ParsedListing &listing, ProgramStrings strings)

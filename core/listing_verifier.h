@@ -23,6 +23,7 @@ struct MessageCheck
         NotUtf8,
         NonCharacter,
         NoWindows1252Character,
+        ReadOtherwise, // the same bytes, another text in the file's encoding
     };
 
     QByteArray name;
@@ -30,6 +31,8 @@ struct MessageCheck
     qsizetype firstDifference = 0; // 0-based, when Differs
     QByteArray plain;              // from the comment
     QByteArray decoded;            // the constant deciphered under the listing's key
+    TextEncoding commentEncoding = TextEncoding::Windows1252; // the file's, the comment read in it
+    TextEncoding textEncoding = TextEncoding::Windows1252;    // the form's, the decoded text read in it
 };
 
 struct Verification
@@ -47,12 +50,17 @@ struct Verification
 };
 
 // Checks that the decoder can use the listing's key and read back every
-// message, then deciphers every constant with the key and compares it with
-// the message on its comment line, in the listing's order. The encoding
-// tells how many characters the key has; without one, the key is counted in
-// the readings its bytes allow (UTF-8 for byte arrays; UTF-8 where they are
-// UTF-8, and Windows-1252) and the shortest holds: an ASCII listing may have
-// been written for either.
+// message, then deciphers every constant with the key and compares the text
+// it is in the form's encoding with its comment read in the file's (UTF-8
+// where it starts with a byte order mark or reads as UTF-8, else
+// Windows-1252), in the listing's order: the same bytes read in two
+// encodings are two texts. The encoding is the form's: said, or for byte
+// arrays UTF-8; unsaid for strings, the one of UTF-8 and Windows-1252 in
+// which the most messages conform, the same for all. It also tells how many
+// characters the key has; without one, the key is counted in the readings
+// its bytes allow (UTF-8 for byte arrays; UTF-8 where they are UTF-8, and
+// Windows-1252) and the shortest holds: an ASCII listing may have been
+// written for either.
 Verification verifyListing(const ParsedListing &listing, std::optional<TextEncoding> encoding);
 
 // Why the listing is not of the form asked for, or an empty text: a unit

@@ -13,9 +13,10 @@ namespace {
 
 constexpr char EndOfFileMark = '\x1a';
 
+// A byte 0 too: the compiler reads it as a space.
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0';
 }
 
 bool isLineEnd(char c)
@@ -72,6 +73,8 @@ QString problemText(const PascalToken &token)
         return QStringLiteral("un commentaire ouvert dans un autre n'est pas lu");
     case PascalToken::Problem::EndOfFileMark:
         return QStringLiteral("octet 26 (^Z) : le compilateur cesse de lire le fichier à cet endroit");
+    case PascalToken::Problem::ZeroAfterName:
+        return QStringLiteral("octet 0 juste après un nom : le compilateur saute l'octet qui le suit");
     case PascalToken::Problem::None:
         break;
     }
@@ -97,7 +100,7 @@ void PascalTokenizer::advance(qsizetype count)
         if (c == '\n' || (c == '\r' && at(0) != '\n')) {
             ++m_line;
             m_lineStart = m_position;
-            m_tokenOnLine = false;
+            m_codeOnLine = false;
         }
     }
 }
@@ -120,18 +123,48 @@ void PascalTokenizer::stopAtEndOfFileMark(PascalToken &token)
     m_source = m_source.first(m_position);
 }
 
+// After a name the compiler passes over a byte 0 and the byte after it:
+// harmless where that byte is a blank, another text where it is not.
+bool PascalTokenizer::zeroSkipsAByte() const
+{
+    return m_afterName && at(0) == '\0' && m_position + 1 < m_source.size() && !isBlank(at(1));
+}
+
+// A ^Z with nothing but blanks after it ends the file, as older editors
+// ended theirs: the compiler leaves nothing unread.
+bool PascalTokenizer::endsTheFile() const
+{
+    const QByteArrayView rest = m_source.sliced(m_position + 1);
+    return std::all_of(rest.begin(), rest.end(), [](char c) { return isBlank(c) || c == EndOfFileMark; });
+}
+
 std::optional<PascalToken> PascalTokenizer::next()
 {
-    skipBlanks();
+    const bool zeroSkips = zeroSkipsAByte();
+    m_afterName = false;
+    if (!zeroSkips)
+        skipBlanks();
     if (m_position >= m_source.size())
         return std::nullopt;
     PascalToken token;
     token.line = m_line;
     token.column = int(m_position - m_lineStart) + 1;
-    token.startsLine = !m_tokenOnLine;
+    token.startsLine = !m_codeOnLine;
     const qsizetype start = m_position;
     const char c = m_source[m_position];
+    if (zeroSkips) {
+        token.kind = PascalToken::Kind::Unreadable;
+        token.problem = PascalToken::Problem::ZeroAfterName;
+        advance();
+        token.text = m_source.sliced(start, 1);
+        m_codeOnLine = true;
+        return token;
+    }
     if (c == EndOfFileMark) {
+        if (endsTheFile()) {
+            m_source = m_source.first(m_position);
+            return std::nullopt;
+        }
         stopAtEndOfFileMark(token);
         return token;
     }
@@ -153,7 +186,9 @@ std::optional<PascalToken> PascalTokenizer::next()
         readSymbol(token);
     if (token.problem != PascalToken::Problem::EndOfFileMark)
         token.text = m_source.sliced(start, m_position - start);
-    m_tokenOnLine = true;
+    // A comment leaves its last line as its first was: with code where
+    // code stood before it.
+    m_codeOnLine = token.kind != PascalToken::Kind::Comment || m_codeOnLine || !token.startsLine;
     return token;
 }
 
@@ -161,6 +196,7 @@ void PascalTokenizer::readComment(const char *close, PascalToken &token)
 {
     const qsizetype closeSize = qsizetype(std::strlen(close));
     const qsizetype open = closeSize == 1 ? 1 : 2;
+    const QByteArrayView opening = m_source.sliced(m_position, open);
     token.kind = at(open) == '$' ? PascalToken::Kind::Directive : PascalToken::Kind::Comment;
     advance(open);
     while (m_position < m_source.size()) {
@@ -171,9 +207,10 @@ void PascalTokenizer::readComment(const char *close, PascalToken &token)
             advance(closeSize);
             return;
         }
-        if (c == '{' || (c == '(' && at(1) == '*')) {
-            // Some modes nest comments, others do not: nothing after it is
-            // read alike.
+        if (m_source.sliced(m_position).startsWith(opening)) {
+            // The default and objfpc modes nest a comment in one of its own
+            // kind, the others do not: nothing after it is read alike. One
+            // of the other kind is text in every mode.
             token.kind = PascalToken::Kind::Unreadable;
             token.problem = PascalToken::Problem::NestedComment;
             m_source = m_source.first(m_position);
@@ -199,6 +236,7 @@ void PascalTokenizer::readIdentifier(PascalToken &token, qsizetype prefix)
 {
     token.kind = PascalToken::Kind::Identifier;
     advance(prefix + identifierLength(m_source.sliced(m_position + prefix)));
+    m_afterName = true;
 }
 
 void PascalTokenizer::readString(PascalToken &token)

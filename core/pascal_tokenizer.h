@@ -48,13 +48,23 @@ struct PascalToken
         Unreadable, // see problem
     };
     // Why the compiler does not read an Unreadable token as it looks.
-    enum class Problem { None, IllegalCharacter, OpenString, OpenComment, NestedComment, EndOfFileMark };
+    enum class Problem {
+        None,
+        IllegalCharacter,
+        OpenString,
+        OpenComment,
+        NestedComment,
+        EndOfFileMark,
+        ZeroAfterName,
+    };
 
     Kind kind = Kind::Symbol;
     QByteArrayView text; // as the source writes it, a view into it
     int line = 1;        // from 1: CR LF, CR and LF each end a line
     int column = 1;      // from 1, in bytes
-    bool startsLine = true; // only blanks stand before it on its line
+    // No code stands before it on its line: only blanks, and comments
+    // that no code stands before either.
+    bool startsLine = true;
     Problem problem = Problem::None;
     PascalString string; // a String's
     PascalNumber number; // a Number's
@@ -66,10 +76,13 @@ QString problemText(const PascalToken &token);
 // Reads Pascal source as Free Pascal's scanner does, one token at a time.
 // The source must outlive the tokens, which look into it. Blanks are what
 // the compiler passes over (space, tab, line ends, vertical tab, form
-// feed); a byte it stops at (another control, one past 127, a stray "}")
-// is an Unreadable token, and so is a comment opened inside another, which
-// compilers read in different ways. Reading ends at a byte 26 (^Z), where
-// compilers stop, and after a comment left open.
+// feed, byte 0); a byte it stops at (another control, one past 127, a
+// stray "}") is an Unreadable token, and so are a comment opened inside
+// one of its own kind, which modes read in different ways, and a byte 0
+// that makes the compiler skip the byte after a name. Reading ends at a
+// byte 26 (^Z), where compilers stop: with no token where only blanks
+// follow it, as an Unreadable token elsewhere; and after a comment left
+// open.
 class PascalTokenizer
 {
 public:
@@ -83,6 +96,8 @@ private:
     void advance(qsizetype count = 1);
     void skipBlanks();
     void stopAtEndOfFileMark(PascalToken &token);
+    bool zeroSkipsAByte() const;
+    bool endsTheFile() const;
 
     void readComment(const char *close, PascalToken &token);
     void readLineComment(PascalToken &token);
@@ -98,7 +113,8 @@ private:
     qsizetype m_position = 0;
     int m_line = 1;
     qsizetype m_lineStart = 0;
-    bool m_tokenOnLine = false;
+    bool m_codeOnLine = false;
+    bool m_afterName = false; // the last token read is a name
 };
 
 // Every token of a source, in order.

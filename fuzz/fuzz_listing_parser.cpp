@@ -21,9 +21,10 @@ void check(bool condition)
         std::abort();
 }
 
+// A byte 0 too, which the compiler reads as a space.
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0';
 }
 
 bool allBlank(QByteArrayView bytes)
@@ -40,6 +41,13 @@ void countLines(const QByteArray &bytes, qsizetype from, qsizetype to, int &line
             lineStart = i + 1;
         }
     }
+}
+
+// Blanks, and any ^Z among them: the compiler stops at the first, and
+// leaves nothing unread.
+bool allBlankOrEndOfFileMarks(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return isBlank(c) || c == '\x1a'; });
 }
 
 // Tokens cover the source in order with nothing but blanks between them,
@@ -66,7 +74,7 @@ void tokensCoverTheSource(const QByteArray &bytes)
         last = token->problem;
     }
     const bool stopped = last == Problem::EndOfFileMark || last == Problem::NestedComment;
-    check(stopped || allBlank(QByteArrayView(bytes).sliced(read)));
+    check(stopped || allBlankOrEndOfFileMarks(QByteArrayView(bytes).sliced(read)));
 }
 
 void parseAnything(const QByteArray &bytes)
@@ -95,13 +103,19 @@ void writtenListingVerifies(const QByteArray &bytes, ombrelis::ProgramStrings st
     } catch (const ombrelis::Failure &) {
         return; // input the listing refuses
     }
-    const ombrelis::ParsedListing parsed = ombrelis::parseListing(ombrelis::codeListing(input));
+    const QByteArray listing = ombrelis::codeListing(input);
+    const ombrelis::ParsedListing parsed = ombrelis::parseListing(listing);
+    // Windows-1252 texts whose bytes read as UTF-8 make a file shown, and
+    // verified, as UTF-8: its comments say other texts than its constants'
+    // in that form, and conform only when the form is not said.
+    const bool commentsReadOtherwise = encoding == ombrelis::TextEncoding::Windows1252
+        && ombrelis::likelyEncoding(listing) == ombrelis::TextEncoding::Utf8;
     check(parsed.cle == input.cle);
     check(parsed.entries.size() == input.entries.size());
     for (qsizetype i = 0; i < parsed.entries.size(); ++i)
         check(parsed.entries[i].name == input.entries[i].name && parsed.entries[i].comment == input.entries[i].plain);
     // As asked, and as --verify reads it when not told how.
-    check(ombrelis::verifyListing(parsed, encoding).conforms());
+    check(ombrelis::verifyListing(parsed, encoding).conforms() == !commentsReadOtherwise);
     check(ombrelis::verifyListing(parsed, std::nullopt).conforms());
 
     const ombrelis::ParsedListing unit = ombrelis::parseListing(ombrelis::codeUnit(input, "Secrets"));
@@ -111,7 +125,7 @@ void writtenListingVerifies(const QByteArray &bytes, ombrelis::ProgramStrings st
         check(unit.entries[i].comment == parsed.entries[i].comment
               && unit.entries[i].constant == parsed.entries[i].constant);
     }
-    check(ombrelis::verifyListing(unit, encoding).conforms());
+    check(ombrelis::verifyListing(unit, encoding).conforms() == !commentsReadOtherwise);
 }
 
 } // namespace

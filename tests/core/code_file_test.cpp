@@ -136,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"empty file", "", {}},
                     ReadCase{"zero byte hides nothing", QByteArray("a\0b\r\nc", 6),
                              {QString("a") + QChar(0) + "b", "c"}},
+                    // Older listings may end so; the window's display ends there.
+                    ReadCase{"final zero bytes", QByteArray("a\r\n\0b\r\n\0\0", 9),
+                             {"a", QChar(0) + QString("b")}},
                     ReadCase{"windows-1252", "\xe9t\xe9 \x80\x92", {QStringLiteral("été €’")}},
                     ReadCase{"utf-8", "\xc3\xa9\xe2\x82\xac \xf0\x9f\x98\x80", {QStringLiteral("é€ 😀")}},
                     // Not valid UTF-8 as a whole: every byte is Windows-1252.

@@ -48,6 +48,18 @@ TEST_P(VerificationReport, SaysWhyAListingDoesOrDoesNotConform)
 // Under key "A" each enciphered byte is the plain byte plus 65: "ab" is #162#163.
 const QByteArray headA = "CONST\r\n   cle = 'A';\r\n";
 
+QString readOtherwise(const char *file, const char *form)
+{
+    return QStringLiteral("Message 1 : son commentaire, lu en %1 comme le fichier, n'est pas le texte que decode rend "
+                          "en %2 : la liste n'est pas de cette forme")
+        .arg(QLatin1String(file), QLatin1String(form));
+}
+
+// Two comments of the same bytes, "été" in UTF-8; the first constant
+// deciphers to its UTF-8, the second to its Windows-1252.
+const QByteArray twoEncodings = headA + "  // mess1 = '\xc3\xa9t\xc3\xa9'\r\n    _mess1 = #4#234#181#4#234;\r\n"
+                                        "  // mess2 = '\xc3\xa9t\xc3\xa9'\r\n    _mess2 = #42#181#42;\r\n";
+
 const QString byteOrderMarkProblem = QStringLiteral(
     "Fichier : il commence par une marque d'ordre des octets UTF-8 (BOM), avec laquelle Free Pascal refuse de "
     "l'inclure ({$I}) dans une source qui n'est pas en UTF-8 ; enregistrez-le sans");
@@ -168,12 +180,45 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"a windows-1252 listing saved as utf-8",
                    headA + "  // mess1 = 'h\xc3\xa9'\r\n    _mess1 = #169#42;\r\n",
                    {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true},
-        // Windows-1252 texts whose bytes happen to read as UTF-8 ("ï»¿" is
-        // the UTF-8 byte order mark) are written so: the file cannot tell
-        // them from a UTF-8 text, and is taken as it is said to be.
+        // The comment is read in the file's encoding, always: bytes alike
+        // are another text in another encoding. A Windows-1252 text whose
+        // bytes happen to read as UTF-8 ("ï»¿" is the UTF-8 byte order
+        // mark) makes a file every editor shows, and --verify reads, as
+        // UTF-8: the same bytes as a UTF-8 listing of the text they read as.
         ReportCase{"windows-1252 text whose bytes read as utf-8",
                    headA + "  // mess1 = 'n\xef\xbb\xbf'\r\n    _mess1 = #175#48#252#0;\r\n",
-                   {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true},
+                   {readOtherwise("UTF-8", "Windows-1252"), "0 message(s) conforme(s) sur 1."}, false},
+        ReportCase{"windows-1252 text whose bytes read as utf-8, no encoding said",
+                   headA + "  // mess1 = 'n\xef\xbb\xbf'\r\n    _mess1 = #175#48#252#0;\r\n",
+                   {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true, std::nullopt},
+        ReportCase{"utf-8 listing verified as windows-1252",
+                   headA + "  // mess1 = 'Vid\xc3\xa9o'\r\n    _mess1 = #151#170#165#4#234#176;\r\n",
+                   {readOtherwise("UTF-8", "Windows-1252"), "0 message(s) conforme(s) sur 1."}, false},
+        ReportCase{"utf-8 listing verified as utf-8",
+                   headA + "  // mess1 = 'Vid\xc3\xa9o'\r\n    _mess1 = #151#170#165#4#234#176;\r\n",
+                   {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true, TextEncoding::Utf8},
+        // One decode() gives every message: the same comment cannot say the
+        // UTF-8 text of one constant and the Windows-1252 text of another.
+        ReportCase{"two encodings in one listing, said windows-1252", twoEncodings,
+                   {readOtherwise("UTF-8", "Windows-1252"), "Message 2 : conforme", "1 message(s) conforme(s) sur 2."},
+                   false},
+        ReportCase{"two encodings in one listing, said utf-8", twoEncodings,
+                   {"Message 1 : conforme",
+                    "Message 2 : déchiffrée, ce n'est pas du texte UTF-8, que le programme attend",
+                    "1 message(s) conforme(s) sur 2."},
+                   false, TextEncoding::Utf8},
+        // A byte that is no UTF-8 makes the file Windows-1252, its comments
+        // with it.
+        ReportCase{"two encodings in a windows-1252 file", twoEncodings + "  // mess3 = '\xe9'\r\n    _mess3 = #42;\r\n",
+                   {"Message 1 : conforme",
+                    "Message 2 : diffère au caractère 1 (commentaire : #195, constante décodée : #233)",
+                    "Message 3 : conforme", "2 message(s) conforme(s) sur 3."},
+                   false, std::nullopt},
+        ReportCase{"two encodings in one listing, no encoding said", twoEncodings,
+                   {"Message 1 : conforme",
+                    "Message 2 : diffère au caractère 1 (commentaire : #195, constante décodée : #233)",
+                    "1 message(s) conforme(s) sur 2."},
+                   false, std::nullopt},
         // The 16-bit decoder rebuilds its text from UTF-8.
         ReportCase{"byte array deciphered to other bytes than utf-8",
                    "CONST\r\n   cle : array[0..0] of Byte = (0);\r\n  // mess1 = '\xe9t\xe9'\r\n"
@@ -222,12 +267,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "tel quel",
                     "0 message(s) conforme(s) sur 1."},
                    false, std::nullopt},
-        ReportCase{"strings deciphered to a noncharacter, checked as utf-8",
-                   "CONST\r\n   cle = #0;\r\n  // mess1 = '\xef\xb7\x90'\r\n    _mess1 = #239#183#144;\r\n",
-                   {"Message 1 : déchiffrée, elle contient U+FDD0, un non-caractère d'Unicode, que decode ne rend pas "
+        ReportCase{"strings deciphered to U+FFFF, checked as utf-8",
+                   "CONST\r\n   cle = #0;\r\n  // mess1 = '\xef\xbf\xbf'\r\n    _mess1 = #239#191#191;\r\n",
+                   {"Message 1 : déchiffrée, elle contient U+FFFF, un non-caractère d'Unicode, que decode ne rend pas "
                     "tel quel",
                     "0 message(s) conforme(s) sur 1."},
-                   false, TextEncoding::Utf8}),
+                   false, TextEncoding::Utf8},
+        // Every other noncharacter comes back as it is.
+        ReportCase{"strings deciphered to other noncharacters, checked as utf-8",
+                   "CONST\r\n   cle = #0;\r\n  // mess1 = '\xef\xb7\x90\xf4\x8f\xbf\xbf'\r\n"
+                   "    _mess1 = #239#183#144#244#143#191#191;\r\n",
+                   {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true, TextEncoding::Utf8},
+        // What the compiler takes as it looks.
+        ReportCase{"escaped names", "CONST\r\n   &cle = 'A';\r\n  // mess1 = 'ab'\r\n    &_mess1 = #162#163;\r\n",
+                   {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true},
+        ReportCase{"comment line after a comment", headA + "  {1} // mess1 = 'ab'\r\n    _mess1 = #162#163;\r\n",
+                   {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true},
+        ReportCase{"comment of one kind in the other",
+                   headA + "(* { *) { (* }\r\n  // mess1 = 'ab'\r\n    _mess1 = #162#163;\r\n",
+                   {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true},
+        ReportCase{"zero bytes as blanks",
+                   QByteArray("CONST\r\n   cle = 'A';\0\r\n  // mess1 = 'ab'\r\n \0   _mess1 = #162#163;\r\n\0", 68),
+                   {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true},
+        ReportCase{"end-of-file mark at the end", headA + "  // mess1 = 'ab'\r\n    _mess1 = #162#163;\r\n\x1a",
+                   {"Message 1 : conforme", "1 message(s) conforme(s) sur 1."}, true}),
     NameFromWhat());
 
 QString declarationNotRead(const char *name)
@@ -359,9 +422,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedListing{"utf-8 no-break space before a declaration", "CONST\n\xc2\xa0" "cle = 'A';\n", 2,
                        "octet 194 hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce caractère, "
                        "qu'il ne lit pas"},
-        RefusedListing{"zero byte outside the quotes", QByteArray("CONST\ncle = 'A';") + '\0' + '\n', 2,
-                       "octet 0 hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce caractère, qu'il "
-                       "ne lit pas"},
+        RefusedListing{"zero byte right after a name", QByteArray("CONST\ncle\0= 'A';\n", 17), 2,
+                       "octet 0 juste après un nom : le compilateur saute l'octet qui le suit"},
+        RefusedListing{"end-of-file mark before the end", "CONST\ncle = 'A';\n\x1a_m = #162;\n", 3,
+                       "octet 26 (^Z) : le compilateur cesse de lire le fichier à cet endroit"},
         RefusedListing{"stray closing brace", "CONST\ncle = 'A'; }\n", 2,
                        "octet 125 (« } ») hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce "
                        "caractère, qu'il ne lit pas"},

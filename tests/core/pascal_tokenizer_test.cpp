@@ -66,18 +66,29 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"escaped word", "&begin &7", {"identifier &begin", "number &7"}},
         TokenCase{"blanks the compiler passes over", "a\t\v\f\r\n b", {"identifier a", "identifier b"}},
         // Bytes compilers stop at; the reading goes on after them.
-        TokenCase{"illegal bytes", QByteArray("1\xa0 2\x85 ") + '\0' + " } \xc2\xa0",
-                  {"number 1", "unreadable \xa0", "number 2", "unreadable \x85", QByteArray("unreadable ") + '\0',
-                   "unreadable }", "unreadable \xc2", "unreadable \xa0"}},
+        TokenCase{"illegal bytes", "1\xa0 2\x85 \x01 } \xc2\xa0",
+                  {"number 1", "unreadable \xa0", "number 2", "unreadable \x85", "unreadable \x01", "unreadable }",
+                   "unreadable \xc2", "unreadable \xa0"}},
+        // The compiler reads a byte 0 as a space; after a name it also
+        // passes over the byte after it.
+        TokenCase{"zero bytes as blanks", QByteArray("a = \0'x'\0;\0\0b\0 :", 17),
+                  {"identifier a", "symbol =", "string 'x'", "symbol ;", "identifier b", "symbol :"}},
+        TokenCase{"zero byte after a name", QByteArray("a\0=1\0=", 6),
+                  {"identifier a", QByteArray("unreadable ") + '\0', "symbol =", "number 1", "symbol ="}},
         TokenCase{"string left open", "'ab\nx", {"unreadable 'ab", "identifier x"}},
         TokenCase{"comment left open", "x {ab\ncd", {"identifier x", "unreadable {ab\ncd"}},
-        // Modes that nest comments and modes that do not read what follows
-        // otherwise: the reading ends there.
+        // Modes that nest comments of one kind and modes that do not read
+        // what follows otherwise: the reading ends there. A comment of the
+        // other kind is text in every mode.
         TokenCase{"brace in a brace comment", "{ { } x }", {"unreadable { "}},
-        TokenCase{"parenthesis in a brace comment", "{ (* } x", {"unreadable { "}},
-        TokenCase{"brace in a parenthesis comment", "(* { *) x", {"unreadable (* "}},
-        // The compiler stops reading at ^Z, wherever it stands.
+        TokenCase{"parenthesis in a parenthesis comment", "(* (* *) x *)", {"unreadable (* "}},
+        TokenCase{"parenthesis in a brace comment", "{ (* } x", {"comment { (* }", "identifier x"}},
+        TokenCase{"brace in a parenthesis comment", "(* { *) x", {"comment (* { *)", "identifier x"}},
+        // The compiler stops reading at ^Z, wherever it stands; with only
+        // blanks after it, nothing is left unread.
         TokenCase{"end-of-file mark", "a \x1a b", {"identifier a", "unreadable \x1a"}},
+        TokenCase{"end-of-file mark at the end", QByteArray("a;\r\n\x1a\r\n\0\x1a", 9),
+                  {"identifier a", "symbol ;"}},
         TokenCase{"end-of-file mark in a comment", "a { \x1a } b", {"identifier a", "unreadable \x1a"}},
         TokenCase{"end-of-file mark in a string", "'a\x1a' b", {"unreadable \x1a"}},
         TokenCase{"end-of-file mark in a line comment", "// a\x1a\nb", {"unreadable \x1a"}},
@@ -91,7 +102,19 @@ TEST(PascalTokenizer, CountsLinesAndColumnsAsTheCompilerDoes)
     for (const PascalToken &token : tokens)
         places << QStringLiteral("%1:%2%3").arg(token.line).arg(token.column).arg(token.startsLine ? " first" : "");
     EXPECT_EQ(places, (QStringList{"1:1 first", "2:3 first", "3:1 first", "3:3", "3:6", "5:3 first", "6:1 first",
-                                   "7:3"}));
+                                   "7:3 first"}));
+}
+
+// A token is the first of its line when no code stands before it there:
+// comments do not count, unless code stands before them on their first.
+TEST(PascalTokenizer, TakesATokenAfterCommentsAsTheFirstOfItsLine)
+{
+    QStringList places;
+    for (const PascalToken &token :
+         ombrelis::pascalTokens("{a} (*b*) // c\r\nx {d} // e\r\n{f\r\n} // g\r\ny {h\r\n} // i"))
+        places << QStringLiteral("%1:%2%3").arg(token.line).arg(token.column).arg(token.startsLine ? " first" : "");
+    EXPECT_EQ(places, (QStringList{"1:1 first", "1:5 first", "1:11 first", "2:1 first", "2:3", "2:7", "3:1 first",
+                                   "4:3 first", "5:1 first", "5:3", "6:3"}));
 }
 
 struct StringCase
@@ -178,7 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PascalTokenizer, NamesWhatTheCompilerDoesNotReadInFrench)
 {
     const auto problem = [](const QByteArray &source) {
-        return ombrelis::problemText(ombrelis::pascalTokens(source).constLast());
+        for (const PascalToken &token : ombrelis::pascalTokens(source)) {
+            if (token.kind == PascalToken::Kind::Unreadable)
+                return ombrelis::problemText(token);
+        }
+        return QString();
     };
     EXPECT_EQ(problem("x\xa0"), "octet 160 hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce "
                                 "caractère, qu'il ne lit pas");
@@ -188,7 +215,8 @@ TEST(PascalTokenizer, NamesWhatTheCompilerDoesNotReadInFrench)
     EXPECT_EQ(problem("{x"), "un commentaire ouvert ici ne se ferme pas : le compilateur lit tout le reste du "
                              "fichier comme un commentaire");
     EXPECT_EQ(problem("{{}}"), "un commentaire ouvert dans un autre n'est pas lu");
-    EXPECT_EQ(problem("\x1a"), "octet 26 (^Z) : le compilateur cesse de lire le fichier à cet endroit");
+    EXPECT_EQ(problem("\x1a x"), "octet 26 (^Z) : le compilateur cesse de lire le fichier à cet endroit");
+    EXPECT_EQ(problem(QByteArray("x\0=", 3)), "octet 0 juste après un nom : le compilateur saute l'octet qui le suit");
 }
 
 } // namespace
