@@ -5,7 +5,7 @@ set -euo pipefail
 
 run_packages=(build-essential cmake qt6-base-dev libgl-dev fonts-liberation2)
 bench_packages=("${run_packages[@]}" libbenchmark-dev libvectorscan-dev hyperfine time xvfb python3 grep)
-test_packages=("${run_packages[@]}" libbenchmark-dev libvectorscan-dev libgtest-dev clang libclang-rt-14-dev fp-compiler lazarus-ide-2.2 lcl-2.2 lcl-gtk2-2.2 xvfb xdotool xclip strace acl x11-xserver-utils x11-utils openbox dbus-daemon xfce4-clipman at-spi2-core gir1.2-atspi-2.0 python3-gi desktop-file-utils dpkg-dev groff-base)
+test_packages=("${run_packages[@]}" libbenchmark-dev libvectorscan-dev libgtest-dev clang libclang-rt-14-dev fp-compiler lazarus-ide-2.2 lcl-2.2 lcl-gtk2-2.2 xvfb xdotool xclip strace acl x11-xserver-utils x11-utils openbox dbus-daemon xfce4-clipman at-spi2-core gir1.2-atspi-2.0 python3-gi desktop-file-utils dpkg-dev groff-base wine64 fpc-source xxd)
 
 case "${1:-}" in
     run) wanted=("${run_packages[@]}") ;;
