@@ -70,10 +70,15 @@ private:
         qint64 end;
     };
 
+    void indexSections();
     void findResources(QIODevice &device, const ProgramSection &section);
+    static void merge(QList<Span> &spans);
+    static bool holds(const QList<Span> &merged, qint64 offset);
 
     Format m_format = Format::Bytes;
     QList<ProgramSection> m_sections;
+    QList<qint64> m_pieceStarts;  // where each piece of the file begins, in order
+    QList<qsizetype> m_pieceOwners; // the section holding each piece, or -1
     QList<Span> m_versionInfo;
     QList<Span> m_forms;
 };
