@@ -418,7 +418,7 @@ QString ProgramLayout::placeName(int place) const
     if (m_format == Format::Bytes)
         return {};
     if (place < 0)
-        return QStringLiteral("hors des sections");
+        return QStringLiteral("une partie du fichier hors des sections");
     const ProgramSection &section = m_sections[place / ResourceKinds];
     const QString name = section.name.isEmpty() ? QStringLiteral("une section sans nom")
                                                 : QString::fromLatin1(section.name);

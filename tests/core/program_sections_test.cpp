@@ -124,7 +124,7 @@ TEST_P(ProgramImages, NamesEachSectionAndWhatItsResourcesHold)
     // The form's stream runs to the section's end: what follows it is no
     // longer told from it.
     EXPECT_EQ(layout.resourceAt(raw), ResourceKind::Form);
-    EXPECT_EQ(placeOf(layout, 0), QStringLiteral("hors des sections"));
+    EXPECT_EQ(placeOf(layout, 0), QStringLiteral("une partie du fichier hors des sections"));
 }
 
 const QList<Named> ElfNamed{{".text", Kind::Code},
@@ -236,7 +236,7 @@ TEST(ProgramSections, PlacesEveryOffsetAmongThousandsOfSections)
         EXPECT_EQ(placeOf(layout, at), QStringLiteral(".s%1 (données)").arg(i));
         EXPECT_EQ(placeOf(layout, at + sections[i].bytes.size() - 1), QStringLiteral(".s%1 (données)").arg(i));
     }
-    EXPECT_EQ(placeOf(layout, 0), QStringLiteral("hors des sections"));
+    EXPECT_EQ(placeOf(layout, 0), QStringLiteral("une partie du fichier hors des sections"));
 }
 
 // A section that lies over another's bytes: the first in the headers'
