@@ -7,7 +7,10 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <set>
+#include <utility>
 
 namespace ombrelis {
 
@@ -270,20 +273,66 @@ const QByteArray FormSignature = QByteArrayLiteral("TPF0");
 
 } // namespace
 
+// Cuts the file where a section begins or ends; each piece belongs to the
+// first section, in the headers' order, that holds it. Thousands of
+// sections then cost a few steps per occurrence, not a pass over them all.
+void ProgramLayout::indexSections()
+{
+    QList<std::pair<qint64, qsizetype>> bounds; // an offset, and the section that begins or ends there
+    for (qsizetype i = 0; i < m_sections.size(); ++i)
+        bounds << std::pair{m_sections[i].offset, i} << std::pair{m_sections[i].offset + m_sections[i].size, i};
+    std::sort(bounds.begin(), bounds.end());
+    std::set<qsizetype> open;
+    for (qsizetype b = 0; b < bounds.size();) {
+        const qint64 at = bounds[b].first;
+        for (; b < bounds.size() && bounds[b].first == at; ++b) {
+            const qsizetype section = bounds[b].second;
+            if (m_sections[section].offset == at)
+                open.insert(section);
+            else
+                open.erase(section);
+        }
+        m_pieceStarts << at;
+        m_pieceOwners << (open.empty() ? -1 : *open.begin());
+    }
+}
+
 const ProgramSection *ProgramLayout::sectionAt(qint64 offset) const
 {
-    const auto holding = std::find_if(m_sections.cbegin(), m_sections.cend(), [&](const ProgramSection &s) {
-        return offset >= s.offset && offset - s.offset < s.size;
-    });
-    return holding == m_sections.cend() ? nullptr : &*holding;
+    const auto after = std::upper_bound(m_pieceStarts.cbegin(), m_pieceStarts.cend(), offset);
+    if (after == m_pieceStarts.cbegin())
+        return nullptr;
+    const qsizetype owner = m_pieceOwners[std::prev(after) - m_pieceStarts.cbegin()];
+    return owner < 0 ? nullptr : &m_sections[owner];
+}
+
+// Spans sorted and merged where they meet, for a search that halves them:
+// a hostile file's countless blocks cost a few steps per occurrence.
+void ProgramLayout::merge(QList<Span> &spans)
+{
+    std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.begin < b.begin; });
+    QList<Span> merged;
+    for (const Span &span : std::as_const(spans)) {
+        if (!merged.isEmpty() && span.begin <= merged.last().end)
+            merged.last().end = std::max(merged.last().end, span.end);
+        else
+            merged << span;
+    }
+    spans = merged;
+}
+
+bool ProgramLayout::holds(const QList<Span> &merged, qint64 offset)
+{
+    const auto after = std::upper_bound(merged.cbegin(), merged.cend(), offset,
+                                        [](qint64 at, const Span &span) { return at < span.begin; });
+    return after != merged.cbegin() && offset < std::prev(after)->end;
 }
 
 ResourceKind ProgramLayout::resourceAt(qint64 offset) const
 {
-    const auto within = [&](const Span &span) { return offset >= span.begin && offset < span.end; };
-    if (std::any_of(m_versionInfo.cbegin(), m_versionInfo.cend(), within))
+    if (holds(m_versionInfo, offset))
         return ResourceKind::VersionInfo;
-    if (std::any_of(m_forms.cbegin(), m_forms.cend(), within))
+    if (holds(m_forms, offset))
         return ResourceKind::Form;
     return ResourceKind::Other;
 }
@@ -333,6 +382,9 @@ ProgramLayout ProgramLayout::read(QIODevice &device)
             if (section.kind == ProgramSection::Kind::Resources)
                 layout.findResources(device, section);
         }
+        layout.indexSections();
+        merge(layout.m_versionInfo);
+        merge(layout.m_forms);
         device.seek(0);
     }
     return layout;
@@ -366,7 +418,7 @@ QString ProgramLayout::placeName(int place) const
     if (m_format == Format::Bytes)
         return {};
     if (place < 0)
-        return QStringLiteral("hors des sections");
+        return QStringLiteral("une partie du fichier hors des sections");
     const ProgramSection &section = m_sections[place / ResourceKinds];
     const QString name = section.name.isEmpty() ? QStringLiteral("une section sans nom")
                                                 : QString::fromLatin1(section.name);

@@ -49,8 +49,9 @@ public:
     // Where the byte at offset lies, as a number the bytes described alike
     // share: its section and, among resources, what they hold.
     int placeAt(qint64 offset) const;
-    // "fpc.resources (ressources, Version Info)", ".text (code)", "hors des
-    // sections"; empty for a program without sections.
+    // What a report puts after "dans": "fpc.resources (ressources, Version
+    // Info)", ".text (code)", "une partie du fichier hors des sections";
+    // empty for a program without sections.
     QString placeName(int place) const;
     // What the resources at a place hold; none for a place outside them.
     std::optional<ResourceKind> resourceOf(int place) const;
@@ -70,10 +71,15 @@ private:
         qint64 end;
     };
 
+    void indexSections();
     void findResources(QIODevice &device, const ProgramSection &section);
+    static void merge(QList<Span> &spans);
+    static bool holds(const QList<Span> &merged, qint64 offset);
 
     Format m_format = Format::Bytes;
     QList<ProgramSection> m_sections;
+    QList<qint64> m_pieceStarts;  // where each piece of the file begins, in order
+    QList<qsizetype> m_pieceOwners; // the section holding each piece, or -1
     QList<Span> m_versionInfo;
     QList<Span> m_forms;
 };

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ TEST_P(ProgramImages, NamesEachSectionAndWhatItsResourcesHold)
     // The form's stream runs to the section's end: what follows it is no
     // longer told from it.
     EXPECT_EQ(layout.resourceAt(raw), ResourceKind::Form);
-    EXPECT_EQ(placeOf(layout, 0), QStringLiteral("hors des sections"));
+    EXPECT_EQ(placeOf(layout, 0), QStringLiteral("une partie du fichier hors des sections"));
 }
 
 const QList<Named> ElfNamed{{".text", Kind::Code},
@@ -217,6 +218,62 @@ TEST(ProgramSections, CountsAndOffsetsBeyondTheFileAreNotBelieved)
     QByteArray wide = image;
     wide.replace(0x3a, 2, QByteArray("\x00\x10", 2)); // headers of 4096 bytes each
     EXPECT_TRUE(layoutOf(wide).sections().isEmpty());
+}
+
+// Thousands of sections, each occurrence placed in its own: the index of
+// the file's pieces answers as the headers' order does.
+TEST(ProgramSections, PlacesEveryOffsetAmongThousandsOfSections)
+{
+    QList<images::Section> sections;
+    for (int i = 0; i < 3000; ++i)
+        sections.append({QByteArray(".s") + QByteArray::number(i), images::ElfAlloc,
+                         QByteArray("section ") + QByteArray::number(i) + ';'});
+    const QByteArray image = images::elf(sections);
+    const ProgramLayout layout = layoutOf(image);
+    ASSERT_EQ(layout.sections().size(), 3001); // and the names' table
+    for (int i = 0; i < 3000; ++i) {
+        const qint64 at = images::contentOffset(image, sections[i].bytes);
+        EXPECT_EQ(placeOf(layout, at), QStringLiteral(".s%1 (données)").arg(i));
+        EXPECT_EQ(placeOf(layout, at + sections[i].bytes.size() - 1), QStringLiteral(".s%1 (données)").arg(i));
+    }
+    EXPECT_EQ(placeOf(layout, 0), QStringLiteral("une partie du fichier hors des sections"));
+}
+
+// A section that lies over another's bytes: the first in the headers'
+// order holds them, the other what is left of its own.
+TEST(ProgramSections, OverlappingSectionsGiveTheirBytesToTheFirst)
+{
+    const QByteArray first = "premiers octets, longs de trente-deux";
+    QByteArray image = images::elf({{".first", images::ElfAlloc, first}, {".second", images::ElfAlloc, "seconde"}});
+    const qint64 firstAt = images::contentOffset(image, first);
+    const qint64 secondAt = images::contentOffset(image, "seconde");
+    // The second header now starts in the middle of the first section.
+    const qint64 table = qFromLittleEndian<qint64>(image.constData() + 0x28);
+    const qint64 secondOffset = table + 2 * 64 + 0x18;
+    qToLittleEndian<qint64>(firstAt + 10, image.data() + secondOffset);
+    qToLittleEndian<qint64>(secondAt + 7 - (firstAt + 10), image.data() + secondOffset + 8);
+    const ProgramLayout layout = layoutOf(image);
+    EXPECT_EQ(placeOf(layout, firstAt + 12), QStringLiteral(".first (données)"));
+    EXPECT_EQ(placeOf(layout, secondAt + 2), QStringLiteral(".second (données)"));
+}
+
+// Countless Version Info blocks with other resources between them: each
+// block, and only its bytes, is Version Info.
+TEST(ProgramSections, ClassesEveryResourceAmongThousandsOfBlocks)
+{
+    const QByteArray block = images::versionInfo(QStringLiteral("Pozsár Zsolt"));
+    const QByteArray raw("RCDATA brut", 11);
+    QByteArray resources;
+    for (int i = 0; i < 4000; ++i)
+        resources += block + raw;
+    const QByteArray image = images::elf({{"fpc.resources", images::ElfAlloc, resources}});
+    const ProgramLayout layout = layoutOf(image);
+    const qint64 start = images::contentOffset(image, resources);
+    for (int i = 0; i < 4000; ++i) {
+        const qint64 at = start + qint64(i) * (block.size() + raw.size());
+        EXPECT_EQ(layout.resourceAt(at + block.size() - 1), ResourceKind::VersionInfo);
+        EXPECT_EQ(layout.resourceAt(at + block.size()), ResourceKind::Other);
+    }
 }
 
 // This test's own program, as readelf reads it: the same sections at the
