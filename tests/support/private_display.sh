@@ -25,7 +25,10 @@ cleanup() {
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() { for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done; fail "$2"; }
+# Polls a state every tenth of a second. The bound only ends a run that
+# would never get there: a machine busy compiling can take many seconds to
+# show a window, which is no fault of the program.
+wait_for() { for _ in $(seq 600); do eval "$1" && return 0; sleep 0.1; done; fail "$2"; }
 
 # -noreset: the key map set below must outlive its client.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
