@@ -108,6 +108,14 @@ const CliFileCase cliFileCases[] = {
      "Impossible d'ouvrir le fichier plain/messages.txt : plain n'est pas un dossier"},
     {"messages file that is missing", nullptr, [] {}, {"-k", "A", "--messages-file", "messages.txt"}, {}, 1,
      "Impossible d'ouvrir le fichier messages.txt : le fichier n'existe pas"},
+    // Reading the process's own memory from its start fails at once: a read
+    // failure names the file read, not standard input.
+    {"messages file whose reading fails", nullptr, [] {}, {"-k", "A", "--messages-file", "/proc/self/mem"}, {}, 1,
+     "Impossible de lire le fichier /proc/self/mem : erreur d'entrée-sortie du support"},
+    {"key file whose reading fails", nullptr, [] {}, {"--key-file", "/proc/self/mem", "m"}, {}, 1,
+     "Impossible de lire le fichier /proc/self/mem : erreur d'entrée-sortie du support"},
+    {"verify of a listing whose reading fails", nullptr, [] {}, {"--verify", "/proc/self/mem"}, {}, 1,
+     "Impossible de lire le fichier /proc/self/mem : erreur d'entrée-sortie du support"},
     {"program that is a FIFO", nullptr,
      [] {
          writeBytes("CODE.DTA", listingA);
