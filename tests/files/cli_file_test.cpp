@@ -346,6 +346,22 @@ TEST(CliClosedDirectory, ARewriteInPlaceWaitsForAnotherOne)
     EXPECT_EQ(readBytes("closed/CODE.DTA"), listingA);
 }
 
+// A process without a terminal, as in a build, opening /dev/tty: the
+// system has no device behind the name.
+TEST(CliStandardStreams, AKeyFileOnTheTerminalOfAProcessWithoutOneIsRefusedInWords)
+{
+    const QString setsid = QStandardPaths::findExecutable("setsid");
+    if (setsid.isEmpty())
+        GTEST_SKIP() << "setsid (util-linux) is not installed";
+    TemporaryWorkDir dir;
+    ProcessOptions options;
+    options.guardMilliseconds = GuardMilliseconds;
+    const ProcessRun run = runProcess(setsid, {"--wait", OMBRELIS_CLI, "--key-file", "/dev/tty", "m"}, options);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ombrelis-cli: Impossible de lire le fichier de clé « /dev/tty » : aucun périphérique ne répond\n");
+}
+
 struct KeyFileCase
 {
     const char *what;
