@@ -219,7 +219,10 @@ QString earlierUnitFile(const QString &name, const QString &path)
         for (const QString &candidate : {name + extension, (name + extension).toLower(), (name + extension).toUpper()}) {
             if (candidate == written.fileName())
                 return {};
-            if (const QFileInfo other(written.dir(), candidate); other.exists())
+            // The same file under another name (a link, or a file system
+            // that does not tell capitals from small letters) is the unit.
+            if (const QFileInfo other(written.dir(), candidate);
+                other.exists() && other.canonicalFilePath() != written.canonicalFilePath())
                 return other.filePath();
         }
     }

@@ -129,4 +129,16 @@ INSTANTIATE_TEST_SUITE_P(
                     EarlierFileCase{"capitals after small letters", "SECRETS.PAS", "secrets.pas", false}),
     NameFromWhat());
 
+// A link to the file written, under a name fpc tries first, leads fpc to
+// that very file.
+TEST(EarlierUnitFile, ALinkToTheFileWrittenIsNoOtherUnit)
+{
+    TemporaryWorkDir dir;
+    const QStringList unit{"-k", "A", "--unit", "Secrets", "-o", "Secrets.pas"};
+    ASSERT_EQ(runCli(unit + QStringList{"ancien"}).status, 0);
+    ASSERT_TRUE(QFile::link("Secrets.pas", "secrets.pp"));
+    const ProcessRun write = runCli(unit + QStringList{"nouveau"});
+    EXPECT_EQ(write.status, 0) << write.err.toStdString();
+}
+
 } // namespace
