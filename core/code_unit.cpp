@@ -9,6 +9,7 @@
 #include "core/unit_recognition.h"
 #include "files/failure.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
@@ -205,11 +206,40 @@ QString unitFileProblem(const QString &name, const QString &path)
         .arg(name, found.mid(0, found.size() - 1).join(QStringLiteral(", ")), found.last(), path);
 }
 
+namespace {
+
+// Free Pascal looks in each directory for NAME.pp before NAME.pas, each as
+// the program writes the name, then in small letters, then in capitals:
+// a file found before path in its directory is the unit compiled, and the
+// one written would change nothing.
+QString earlierUnitFile(const QString &name, const QString &path)
+{
+    const QFileInfo written(path);
+    for (const QString &extension : {QStringLiteral(".pp"), QStringLiteral(".pas")}) {
+        for (const QString &candidate : {name + extension, (name + extension).toLower(), (name + extension).toUpper()}) {
+            if (candidate == written.fileName())
+                return {};
+            // The same file under another name (a link, or a file system
+            // that does not tell capitals from small letters) is the unit.
+            if (const QFileInfo other(written.dir(), candidate);
+                other.exists() && other.canonicalFilePath() != written.canonicalFilePath())
+                return other.filePath();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 WrittenFile writeUnit(const ListingInput &input, const QString &name, const QString &path)
 {
     const QByteArray checkedName = checkedUnitName(name, input);
     if (const QString problem = unitFileProblem(name, path); !problem.isEmpty())
         refuse(problem);
+    if (const QString earlier = earlierUnitFile(name, path); !earlier.isEmpty()) {
+        refuse(QStringLiteral("le compilateur prendrait l'unité %1 dans %2, qu'il trouve avant %3")
+                   .arg(name, earlier, path));
+    }
     refuseReplacingOtherThanUnit(path, name);
     const QByteArray unit = codeUnit(input, checkedName);
     return {unit, writeChangedCodeFile(unit, path)};

@@ -49,11 +49,14 @@ int openRegularFile(const QString &path, const QString &cannotOpen)
 }
 #endif
 
-// Reads end in the middle of a file only when the system fails them.
+// Reads end in the middle of a file only when the system fails them. A file
+// opened from its descriptor has no name of its own: openForReading keeps it
+// as the object's name, and standard input has neither.
 [[noreturn]] void throwReadFailure(const QFile &file)
 {
-    throw Failure(Failure::Kind::InputOutput,
-                  fileFailureText(cannotReadText(file.fileName()), ioErrorText(lastSystemError())));
+    const int error = lastSystemError();
+    const QString name = file.objectName().isEmpty() ? file.fileName() : file.objectName();
+    throw Failure(Failure::Kind::InputOutput, fileFailureText(cannotReadText(name), ioErrorText(error)));
 }
 
 } // namespace
@@ -69,6 +72,7 @@ std::unique_ptr<QFile> openForReading(const QString &path, const QString &cannot
     if (path.isEmpty())
         throwCannotOpen(cannotOpen, QStringLiteral("aucun nom de fichier n'est donné"));
     auto file = std::make_unique<QFile>(path);
+    file->setObjectName(path);
 #if defined(Q_OS_UNIX)
     const int fd = openRegularFile(path, cannotOpen);
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))

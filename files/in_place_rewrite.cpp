@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/file.h>
 
 namespace ombrelis {
 
@@ -40,6 +41,16 @@ Descriptor openChecked(const SaveTarget &target)
                                   ioErrorText(systemError)));
 }
 
+// Saves rewriting the same file at once would interleave their writes and
+// cuts, leaving bytes of each or a tail of zeros: each waits for the other.
+void waitForOtherRewrites(const Descriptor &fd)
+{
+    while (::flock(fd.get(), LOCK_EX) != 0) {
+        if (errno != EINTR)
+            throwSystemFault(errno);
+    }
+}
+
 } // namespace
 
 // Written from its start, then cut to its new length, rather than emptied
@@ -47,6 +58,7 @@ Descriptor openChecked(const SaveTarget &target)
 void rewriteInPlace(const QByteArray &bytes, const SaveTarget &target)
 {
     const Descriptor fd = openChecked(target);
+    waitForOtherRewrites(fd);
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t written = ::pwrite(fd.get(), bytes.constData() + done, size_t(bytes.size() - done), done);
         if (written < 0 && errno != EINTR && done == 0)

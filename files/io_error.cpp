@@ -32,6 +32,7 @@ enum class Reason {
     NotADirectory,
     TooManyLinks,
     DeviceFault,
+    NoDevice,
     Busy,
     TooLarge,
 };
@@ -65,6 +66,7 @@ Reason reasonOf(int systemError)
     case ENOTDIR: return Reason::NotADirectory;
     case ELOOP: return Reason::TooManyLinks;
     case EIO: return Reason::DeviceFault;
+    case ENXIO: case ENODEV: return Reason::NoDevice;
     case EBUSY: case ETXTBSY: return Reason::Busy;
     case EFBIG: return Reason::TooLarge;
     default: return Reason::Other;
@@ -87,6 +89,7 @@ QString reasonText(Reason reason, int systemError)
     case Reason::NotADirectory: return QStringLiteral("un élément du chemin n'est pas un dossier");
     case Reason::TooManyLinks: return QStringLiteral("trop de liens symboliques");
     case Reason::DeviceFault: return QStringLiteral("erreur d'entrée-sortie du support");
+    case Reason::NoDevice: return QStringLiteral("aucun périphérique ne répond");
     case Reason::Busy: return QStringLiteral("le fichier est occupé");
     case Reason::TooLarge: return QStringLiteral("le fichier serait trop grand");
     case Reason::Other: break;

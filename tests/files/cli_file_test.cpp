@@ -16,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -108,6 +111,14 @@ const CliFileCase cliFileCases[] = {
      "Impossible d'ouvrir le fichier plain/messages.txt : plain n'est pas un dossier"},
     {"messages file that is missing", nullptr, [] {}, {"-k", "A", "--messages-file", "messages.txt"}, {}, 1,
      "Impossible d'ouvrir le fichier messages.txt : le fichier n'existe pas"},
+    // Reading the process's own memory from its start fails at once: a read
+    // failure names the file read, not standard input.
+    {"messages file whose reading fails", nullptr, [] {}, {"-k", "A", "--messages-file", "/proc/self/mem"}, {}, 1,
+     "Impossible de lire le fichier /proc/self/mem : erreur d'entrée-sortie du support"},
+    {"key file whose reading fails", nullptr, [] {}, {"--key-file", "/proc/self/mem", "m"}, {}, 1,
+     "Impossible de lire le fichier /proc/self/mem : erreur d'entrée-sortie du support"},
+    {"verify of a listing whose reading fails", nullptr, [] {}, {"--verify", "/proc/self/mem"}, {}, 1,
+     "Impossible de lire le fichier /proc/self/mem : erreur d'entrée-sortie du support"},
     {"program that is a FIFO", nullptr,
      [] {
          writeBytes("CODE.DTA", listingA);
@@ -274,6 +285,82 @@ TEST_P(CliClosedDirectory, AWritableFileIsRewrittenInPlace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CliClosedDirectory, testing::ValuesIn(closedDirectoryCases), NameFromWhat());
+
+// Whether a process waits, in /proc/locks, for a lock on the file numbered
+// inode ("1: -> FLOCK ADVISORY WRITE pid major:minor:inode start end").
+bool someoneWaitsToLock(ino_t inode)
+{
+    QFile locks("/proc/locks");
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray suffix = ':' + QByteArray::number(quint64(inode));
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 6 && fields[1] == "->" && fields[6].endsWith(suffix))
+            return true;
+    }
+    return false;
+}
+
+// Two saves rewriting one file in place at once left parts of both, or a
+// tail of zeros, each saying it succeeded: one now waits for the other,
+// here a lock held as another save would hold it.
+TEST(CliClosedDirectory, ARewriteInPlaceWaitsForAnotherOne)
+{
+    requireRoot("running ombrelis-cli as another user");
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (setpriv.isEmpty())
+        GTEST_SKIP() << "setpriv (util-linux) is not installed";
+    if (IsSkipped())
+        return;
+    TemporaryWorkDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir().mkdir("closed"));
+    ASSERT_EQ(::chmod("closed", 0755), 0);
+    const QByteArray previous(64, 'x');
+    writeBytes("closed/CODE.DTA", previous);
+    ASSERT_EQ(::chmod("closed/CODE.DTA", 0666), 0);
+    struct stat file{};
+    ASSERT_EQ(::stat("closed/CODE.DTA", &file), 0);
+    const int held = ::open("closed/CODE.DTA", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    std::atomic<bool> finished = false;
+    ProcessRun run;
+    std::thread save([&] {
+        run = runProcess(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", OMBRELIS_CLI, "-k", "A", "-o",
+                                   "closed/CODE.DTA", "m"});
+        finished = true;
+    });
+    while (!finished && !someoneWaitsToLock(file.st_ino))
+        std::this_thread::yield();
+    const bool waited = !finished;
+    const QByteArray whileHeld = readBytes("closed/CODE.DTA");
+    ::close(held);
+    save.join();
+
+    EXPECT_TRUE(waited) << "the save did not wait for the lock";
+    EXPECT_EQ(whileHeld, previous);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(readBytes("closed/CODE.DTA"), listingA);
+}
+
+// A process without a terminal, as in a build, opening /dev/tty: the
+// system has no device behind the name.
+TEST(CliStandardStreams, AKeyFileOnTheTerminalOfAProcessWithoutOneIsRefusedInWords)
+{
+    const QString setsid = QStandardPaths::findExecutable("setsid");
+    if (setsid.isEmpty())
+        GTEST_SKIP() << "setsid (util-linux) is not installed";
+    TemporaryWorkDir dir;
+    ProcessOptions options;
+    options.guardMilliseconds = GuardMilliseconds;
+    const ProcessRun run = runProcess(setsid, {"--wait", OMBRELIS_CLI, "--key-file", "/dev/tty", "m"}, options);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ombrelis-cli: Impossible de lire le fichier de clé « /dev/tty » : aucun périphérique ne répond\n");
+}
 
 struct KeyFileCase
 {

@@ -67,4 +67,78 @@ INSTANTIATE_TEST_SUITE_P(
                     FileNameCase{"another extension", "Secrets.p", false}),
     NameFromWhat());
 
+// A unit file fpc finds before the one written, in the same directory (an
+// earlier one under another case or extension): fpc compiles it, with its
+// old texts, and the unit written is refused.
+struct EarlierFileCase
+{
+    const char *what;
+    QString earlier;
+    QString written;
+    bool shadowed; // fpc compiles the earlier file
+};
+
+class EarlierUnitFile : public testing::TestWithParam<EarlierFileCase>
+{
+};
+
+TEST_P(EarlierUnitFile, TheUnitIsRefusedExactlyWhenTheCompilerWouldTakeTheOther)
+{
+    if (!QFileInfo(FPC_EXECUTABLE).isExecutable())
+        GTEST_SKIP() << "the Free Pascal compiler fpc was not found when configuring (package fp-compiler)";
+    const EarlierFileCase &c = GetParam();
+    TemporaryWorkDir dir;
+    const QStringList unit{"-k", "A", "--unit", "Secrets"};
+    ASSERT_TRUE(QDir().mkdir("made") && QDir().mkdir("compiled") && QDir().mkdir("written"));
+    ASSERT_EQ(runCli(unit + QStringList{"-o", "made/Secrets.pas", "ancien"}).status, 0);
+    ASSERT_TRUE(QFile::copy("made/Secrets.pas", "compiled/" + c.earlier));
+    ASSERT_TRUE(QFile::copy("made/Secrets.pas", "written/" + c.earlier));
+    ASSERT_EQ(runCli(unit + QStringList{"-o", "made/Secrets.pas", "nouveau"}).status, 0);
+    ASSERT_TRUE(QFile::copy("made/Secrets.pas", "compiled/" + c.written));
+    writeBytes("compiled/uses_secrets.pas",
+               "program uses_secrets;\nuses Secrets;\nbegin\n  WriteLn(decode(cle, _mess1));\nend.\n");
+    ProcessRun fpc;
+    {
+        const QString here = QDir::currentPath();
+        QDir::setCurrent("compiled");
+        fpc = runProcess(FPC_EXECUTABLE, {"-vewn", "uses_secrets.pas"});
+        QDir::setCurrent(here);
+    }
+    ASSERT_EQ(fpc.status, 0) << fpc.out.toStdString();
+    const ProcessRun program = runProcess("compiled/uses_secrets", {});
+    ASSERT_EQ(program.out, c.shadowed ? "ancien\n" : "nouveau\n");
+
+    const ProcessRun write = runCli(unit + QStringList{"-o", "written/" + c.written, "nouveau"});
+    EXPECT_EQ(write.status, c.shadowed ? 2 : 0) << write.err.toStdString();
+    EXPECT_EQ(QFile::exists("written/" + c.written), !c.shadowed);
+    if (c.shadowed) {
+        EXPECT_EQ(write.err, QStringLiteral("ombrelis-cli: le compilateur prendrait l'unité Secrets dans written/%1, "
+                                            "qu'il trouve avant written/%2\n")
+                                 .arg(c.earlier, c.written));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pascal, EarlierUnitFile,
+    testing::Values(EarlierFileCase{"pp in capitals before pas", "SECRETS.PP", "Secrets.pas", true},
+                    EarlierFileCase{"pp in small letters before pas", "secrets.pp", "Secrets.pas", true},
+                    EarlierFileCase{"as written before small letters", "Secrets.pas", "secrets.pas", true},
+                    EarlierFileCase{"small letters before capitals", "secrets.pas", "SECRETS.PAS", true},
+                    EarlierFileCase{"small letters after as written", "secrets.pas", "Secrets.pas", false},
+                    EarlierFileCase{"pas after pp", "Secrets.pas", "Secrets.pp", false},
+                    EarlierFileCase{"capitals after small letters", "SECRETS.PAS", "secrets.pas", false}),
+    NameFromWhat());
+
+// A link to the file written, under a name fpc tries first, leads fpc to
+// that very file.
+TEST(EarlierUnitFile, ALinkToTheFileWrittenIsNoOtherUnit)
+{
+    TemporaryWorkDir dir;
+    const QStringList unit{"-k", "A", "--unit", "Secrets", "-o", "Secrets.pas"};
+    ASSERT_EQ(runCli(unit + QStringList{"ancien"}).status, 0);
+    ASSERT_TRUE(QFile::link("Secrets.pas", "secrets.pp"));
+    const ProcessRun write = runCli(unit + QStringList{"nouveau"});
+    EXPECT_EQ(write.status, 0) << write.err.toStdString();
+}
+
 } // namespace
