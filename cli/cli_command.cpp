@@ -223,7 +223,7 @@ QList<ombrelis::SearchedText> searchedTexts(const CliRequest &request)
                                                       QStringLiteral("Le fichier %1 dépasse %2 octets")
                                                           .arg(path)
                                                           .arg(TextsFileBound));
-        texts << ombrelis::fileTexts(bytes, isStandardInput(path) ? QStringLiteral("l'entrée standard") : path);
+        texts << ombrelis::fileTexts(bytes, inputName(path));
     }
     return texts;
 }
