@@ -178,6 +178,13 @@ std::optional<ombrelis::TextEncoding> declaredEncoding(const ReadListing &read)
     return std::nullopt;
 }
 
+// Whether only --encoding says the form of the listing's strings: a unit's
+// decode or byte arrays say it themselves.
+bool formOnlyAsked(const ReadListing &read)
+{
+    return read.strings && !read.listing.unitStrings && read.listing.form != ombrelis::ConstantForm::ByteArrays;
+}
+
 // A unit's decode and a listing's byte arrays or strings say which texts
 // its program holds: a search in another form's would miss them.
 void refuseOtherForm(const QString &path, const ReadListing &read, std::optional<ombrelis::ProgramStrings> asked)
@@ -211,7 +218,11 @@ QList<ombrelis::SearchedText> searchedTexts(const CliRequest &request)
         refuseOtherForm(path, read, request.strings);
         const QString prefix = request.listingPaths.size() > 1 ? path + QStringLiteral(" : ") : QString();
         try {
-            texts << ombrelis::listingTexts(read.listing, searchedReadings(read), declaredEncoding(read), prefix);
+            QList<ombrelis::SearchedText> ofListing
+                = ombrelis::listingTexts(read.listing, searchedReadings(read), declaredEncoding(read), prefix);
+            for (ombrelis::SearchedText &text : ofListing)
+                text.formAsked = formOnlyAsked(read);
+            texts << ofListing;
         } catch (const ombrelis::Failure &failure) {
             throw ombrelis::Failure(failure.kind(), QStringLiteral("%1 : %2").arg(path, failure.message()));
         }
@@ -223,7 +234,7 @@ QList<ombrelis::SearchedText> searchedTexts(const CliRequest &request)
                                                       QStringLiteral("Le fichier %1 dépasse %2 octets")
                                                           .arg(path)
                                                           .arg(TextsFileBound));
-        texts << ombrelis::fileTexts(bytes, isStandardInput(path) ? QStringLiteral("l'entrée standard") : path);
+        texts << ombrelis::fileTexts(bytes, inputName(path));
     }
     return texts;
 }

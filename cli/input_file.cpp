@@ -11,6 +11,11 @@ bool isStandardInput(const QString &path)
     return path == QLatin1String("-");
 }
 
+QString inputName(const QString &path)
+{
+    return isStandardInput(path) ? QStringLiteral("l'entrée standard") : path;
+}
+
 std::unique_ptr<QFile> openInput(const QString &path, const QString &cannotOpen)
 {
     if (!isStandardInput(path))

@@ -16,13 +16,21 @@ namespace {
 // Far more than any number of messages a program holds.
 constexpr qint64 MessagesFileBound = 1024 * 1024;
 
-[[noreturn]] void refuse(int line, const QString &reason)
+// A line of the messages file, as a refusal names it.
+struct FileLine
+{
+    const QString &fileName;
+    int number;
+};
+
+// reason follows the line's name: " : <why>", or what the line does wrong.
+[[noreturn]] void refuse(const FileLine &line, const QString &reason)
 {
     throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
-                            QStringLiteral("La ligne %1 %2").arg(line).arg(reason));
+                            QStringLiteral("%1 %2").arg(ombrelis::fileLineLabel(line.fileName, line.number), reason));
 }
 
-QString lineText(QByteArrayView bytes, int line)
+QString lineText(QByteArrayView bytes, const FileLine &line)
 {
     if (!bytes.isValidUtf8())
         refuse(line, QStringLiteral("n'est pas du texte UTF-8"));
@@ -46,7 +54,7 @@ QStringView withoutBlanks(QStringView text)
 // The text of a message as the file gives it: between apostrophes, as
 // Pascal writes a string (an apostrophe inside doubled), it is taken
 // exactly, blanks included; otherwise the blanks around it are not part of it.
-QString messageText(QStringView value, int line)
+QString messageText(QStringView value, const FileLine &line)
 {
     const QStringView text = withoutBlanks(value);
     if (!text.startsWith(u'\''))
@@ -69,7 +77,7 @@ QString messageText(QStringView value, int line)
 }
 
 // names: the messages read so far, by the names they took.
-ombrelis::PlainMessage namedMessage(const QString &text, int line, ombrelis::NameIndex &names,
+ombrelis::PlainMessage namedMessage(const QString &text, const FileLine &line, ombrelis::NameIndex &names,
                                     const QList<ombrelis::PlainMessage> &messages)
 {
     const qsizetype equals = text.indexOf(u'=');
@@ -97,7 +105,7 @@ ombrelis::PlainMessage namedMessage(const QString &text, int line, ombrelis::Nam
     const QString message = messageText(QStringView(text).sliced(equals + 1), line);
     if (message.isEmpty())
         refuse(line, QStringLiteral(": le texte qui suit le premier « = » est vide"));
-    return {name, message, ombrelis::PlainMessage::Origin::FileLine, line};
+    return {name, message, ombrelis::PlainMessage::Origin::FileLine, line.number, line.fileName};
 }
 
 } // namespace
@@ -108,19 +116,21 @@ QList<ombrelis::PlainMessage> readMessagesFile(const QString &path, bool named)
     const QByteArray bytes = ombrelis::readAtMost(
         *file, MessagesFileBound,
         QStringLiteral("Le fichier %1 dépasse %2 octets").arg(path).arg(MessagesFileBound));
+    const QString fileName = inputName(path);
     QList<ombrelis::PlainMessage> messages;
     ombrelis::NameIndex names;
     int n = 0;
-    ombrelis::forEachLine(ombrelis::withoutByteOrderMark(bytes), [&](QByteArrayView line) {
-        const QString text = lineText(line, ++n);
+    ombrelis::forEachLine(ombrelis::withoutByteOrderMark(bytes), [&](QByteArrayView bytesOfLine) {
+        const FileLine line{fileName, ++n};
+        const QString text = lineText(bytesOfLine, line);
         if (named) {
             if (!withoutBlanks(text).isEmpty())
-                messages << namedMessage(text, n, names, messages);
+                messages << namedMessage(text, line, names, messages);
             return;
         }
-        if (const QString message = messageText(text, n); !message.isEmpty())
+        if (const QString message = messageText(text, line); !message.isEmpty())
             messages << ombrelis::PlainMessage{QStringLiteral("mess%1").arg(n), message,
-                                               ombrelis::PlainMessage::Origin::FileLine, n};
+                                               ombrelis::PlainMessage::Origin::FileLine, n, fileName};
     });
     return messages;
 }

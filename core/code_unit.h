@@ -49,7 +49,7 @@ QList<UnitTailPiece> codeUnitTailPieces(ProgramStrings strings, const QList<QByt
 QString messageFunctionClash(const QByteArray &name, const QList<QByteArray> &messageNames);
 
 // Refuses with a RefusedInput Failure, naming the message as its label
-// does ("La ligne 7"), the first of these messages whose name
+// does ("messages.txt, ligne 7"), the first of these messages whose name
 // messageFunctionClash() refuses.
 void refuseMessageFunctionClashes(const QList<PlainMessage> &messages);
 

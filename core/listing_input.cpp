@@ -77,10 +77,14 @@ QByteArray checkedKey(const QString &cle, TextEncoding encoding)
 
 } // namespace
 
+QString fileLineLabel(const QString &fileName, int number)
+{
+    return QStringLiteral("%1, ligne %2").arg(fileName).arg(number);
+}
+
 QString PlainMessage::label() const
 {
-    return origin == Origin::Slot ? QStringLiteral("Le message %1").arg(number)
-                                  : QStringLiteral("La ligne %1").arg(number);
+    return origin == Origin::Slot ? QStringLiteral("Le message %1").arg(number) : fileLineLabel(fileName, number);
 }
 
 QList<PlainMessage> slotMessages(const MessageSlots &messages)

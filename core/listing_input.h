@@ -10,7 +10,8 @@ namespace ombrelis {
 
 // A message as the user gave it: the name of its constant, its text, and
 // where it came from, by which a refusal names it ("Le message 3" for a
-// field or an argument, "La ligne 7" for a line of a messages file).
+// field or an argument, "messages.txt, ligne 7" for a line of a messages
+// file, fileName being the file as errors name it).
 struct PlainMessage
 {
     enum class Origin { Slot, FileLine };
@@ -19,9 +20,13 @@ struct PlainMessage
     QString text;
     Origin origin = Origin::Slot;
     int number = 0;
+    QString fileName = {};
 
     QString label() const;
 };
+
+// How a refusal names line number of the file fileName: "messages.txt, ligne 7".
+QString fileLineLabel(const QString &fileName, int number);
 
 // The texts of numbered message slots, slot 1 first; an empty one is
 // skipped and the others keep their numbers.

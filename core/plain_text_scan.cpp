@@ -458,9 +458,11 @@ QStringList plainTextReport(const QList<PlainTextFinding> &findings, const QStri
     for (const PlainTextFinding &finding : findings) {
         const QString head = finding.searched.label + QStringLiteral(" : ");
         if (!finding.searched.notText.isEmpty()) {
-            lines << head + QStringLiteral("sa constante ne se déchiffre pas en un texte de sa forme : %1 ; la clé "
-                                           "de la liste a-t-elle changé ?")
-                                .arg(finding.searched.notText);
+            const QString cause = finding.searched.formAsked
+                ? QStringLiteral("la clé de la liste a-t-elle changé, ou --encoding ne dit-il pas sa forme ?")
+                : QStringLiteral("la clé de la liste a-t-elle changé ?");
+            lines << head + QStringLiteral("sa constante ne se déchiffre pas en un texte de sa forme : %1 ; %2")
+                                .arg(finding.searched.notText, cause);
         }
         if (finding.searched.commentText) {
             lines << head + QStringLiteral("son commentaire ne dit pas le texte de sa constante ; celui de la "

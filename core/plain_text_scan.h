@@ -52,6 +52,7 @@ struct SearchedText
     // changed key, a form given wrongly): searched only in the readings
     // where it is text.
     QString notText;
+    bool formAsked = false; // the form is only what --encoding says, and may be wrong
 };
 
 // The texts of every message of a listing: its constant deciphered under

@@ -232,7 +232,7 @@ TEST(CheckBinary, AFormGivenWronglyNeverGivesAnAllClear)
     ProcessRun run = runCli({"--check-binary", "prog.bin", "ansi.dta", "--encoding", "utf-8"});
     EXPECT_EQ(run.status, 3) << run.err.toStdString();
     EXPECT_EQ(run.out, "Message 1 : sa constante ne se déchiffre pas en un texte de sa forme : ce n'est pas de "
-                       "l'UTF-8 valide ; la clé de la liste a-t-elle changé ?\n"
+                       "l'UTF-8 valide ; la clé de la liste a-t-elle changé, ou --encoding ne dit-il pas sa forme ?\n"
                        "Message 1 : TROUVÉ en clair (UTF-16LE) à l'octet 2\n"
                        "1 message(s) en clair sur 1 dans prog.bin, mais 1 constante(s) ne se déchiffre(nt) pas en "
                        "un texte de sa forme : refaites la liste ou vérifiez-la avec --verify.\n");
@@ -255,6 +255,22 @@ TEST(CheckBinary, AConstantThatDeciphersToNoTextFailsTheRun)
                        "Message 1 : non cherché\n"
                        "Pas de message trouvé en clair dans prog.bin, mais 1 constante(s) ne se déchiffre(nt) pas en "
                        "un texte de sa forme : refaites la liste ou vérifiez-la avec --verify.\n");
+}
+
+// A unit's decode says its form itself: a matching --encoding cannot be
+// why its constants decipher to no text, and is not blamed.
+TEST(CheckBinary, AUnitsFormIsNotBlamedOnEncoding)
+{
+    TemporaryWorkDir dir;
+    ASSERT_EQ(runCli({"-k", "clé", "--unit", "Secrets", "--encoding", "windows-1252", Author}).status, 0);
+    const QByteArray unit = readBytes("Secrets.pas");
+    ASSERT_TRUE(unit.contains("cle = 'cl'#233;"));
+    writeBytes("Secrets.pas", QByteArray(unit).replace("cle = 'cl'#233;", "cle = 'x';"));
+    writeBytes("prog.bin", "Bonjour");
+    const ProcessRun run = runCli({"--check-binary", "prog.bin", "Secrets.pas", "--encoding", "windows-1252"});
+    EXPECT_EQ(run.status, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("la clé de la liste a-t-elle changé ?\n")) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("--encoding ne dit-il pas")) << run.out.toStdString();
 }
 
 } // namespace

@@ -350,67 +350,67 @@ INSTANTIATE_TEST_SUITE_P(
         MessagesFileCase{"quoted named texts", "ENGINE = 'Based on the engine '\nQUOTE='''a'' = b'\n", {"--named"}, 0,
                          {}, {"  // ENGINE = 'Based on the engine '", "  // QUOTE = ''a' = b'"}},
         MessagesFileCase{"an apostrophe left open", "ok\n'pas fermé\n", {}, 2,
-                         "La ligne 2 : l'apostrophe qui ouvre le message n'est pas fermée", {}},
+                         "messages.txt, ligne 2 : l'apostrophe qui ouvre le message n'est pas fermée", {}},
         MessagesFileCase{"text after the closing apostrophe", "T='Allo' dit-il\n", {"--named"}, 2,
-                         "La ligne 1 : du texte suit l'apostrophe qui ferme le message ; une apostrophe dans le "
+                         "messages.txt, ligne 1 : du texte suit l'apostrophe qui ferme le message ; une apostrophe dans le "
                          "message se double : 'l''été'",
                          {}},
         MessagesFileCase{"a quoted empty named text", "T = ''\n", {"--named"}, 2,
-                         "La ligne 1 : le texte qui suit le premier « = » est vide", {}},
+                         "messages.txt, ligne 1 : le texte qui suit le premier « = » est vide", {}},
         MessagesFileCase{"utf8 texts", "Ελλάδα\n😀 ok\n", {"--encoding", "utf-8"}, 0, {},
                          {"  // mess1 = 'Ελλάδα'", "  // mess2 = '😀 ok'"}},
         MessagesFileCase{"16-bit strings", "Ελλάδα\n\n😀 ok\n", {"--encoding", "unicode"}, 0, {},
                          {"  // mess1 = 'Ελλάδα'", "  // mess3 = '😀 ok'"}},
         MessagesFileCase{"a 16-bit line too long", QString(128, u'é').toUtf8(), {"--encoding", "unicode"}, 2,
-                         "La ligne 1 dépasse 254 octets en UTF-8", {}},
+                         "messages.txt, ligne 1 dépasse 254 octets en UTF-8", {}},
         MessagesFileCase{"bad name", "1abc=x\n", {"--named"}, 2,
-                         "La ligne 1 : ce qui précède le premier « = » n'est pas un identificateur Pascal (une lettre "
+                         "messages.txt, ligne 1 : ce qui précède le premier « = » n'est pas un identificateur Pascal (une lettre "
                          "ASCII ou _, puis lettres, chiffres et _)",
                          {}},
         MessagesFileCase{"a text without its name", "https://x.example/?token=S3CR3T\n", {"--named"}, 2,
-                         "La ligne 1 : ce qui précède le premier « = » n'est pas un identificateur Pascal (une lettre "
+                         "messages.txt, ligne 1 : ce qui précède le premier « = » n'est pas un identificateur Pascal (une lettre "
                          "ASCII ou _, puis lettres, chiffres et _)",
                          {}},
         MessagesFileCase{"a name among unicode blanks", "\u00a0NAME = x\n", {"--named"}, 2,
-                         "La ligne 1 : ce qui précède le premier « = » n'est pas un identificateur Pascal (une lettre "
+                         "messages.txt, ligne 1 : ce qui précède le premier « = » n'est pas un identificateur Pascal (une lettre "
                          "ASCII ou _, puis lettres, chiffres et _)",
                          {}},
         MessagesFileCase{"repeated name", "A=x\nB=y\na=z\n", {"--named"}, 2,
-                         "La ligne 3 : le nom qu'elle donne est déjà pris ligne 1", {}},
+                         "messages.txt, ligne 3 : le nom qu'elle donne est déjà pris ligne 1", {}},
         MessagesFileCase{"name too long", QByteArray(64, 'N') + "=x\n", {"--named"}, 2,
-                         "La ligne 1 : le nom a 64 caractères, plus que les 63 permis", {}},
+                         "messages.txt, ligne 1 : le nom a 64 caractères, plus que les 63 permis", {}},
         MessagesFileCase{"listing too large to read back", QByteArray(254, 'a').append('\n').repeated(830), {}, 2,
                          "La liste ferait 1084616 octets, plus que les 1048576 qu'une liste de codes peut avoir", {}},
         // A unit declares a function of each message's name.
         MessagesFileCase{"a unit's message named by a reserved word", "TITRE=x\nBegin=y\n", asUnit, 2,
-                         "La ligne 2 : « Begin » est un mot réservé de Pascal : il ne nomme pas la fonction qui rend "
+                         "messages.txt, ligne 2 : « Begin » est un mot réservé de Pascal : il ne nomme pas la fonction qui rend "
                          "ce message dans l'unité",
                          {}},
         MessagesFileCase{"a unit's message named as another's constant", "x=a\n_X=b\n", asUnit,
-                         2, "La ligne 2 : l'unité ne peut déclarer la fonction « _X » qui rend ce message, nom qu'elle "
+                         2, "messages.txt, ligne 2 : l'unité ne peut déclarer la fonction « _X » qui rend ce message, nom qu'elle "
                             "déclare déjà",
                          {}},
         MessagesFileCase{"a unit's message named as a word its decode uses", "length=a\n", asUnit,
-                         2, "La ligne 1 : l'unité ne peut déclarer la fonction « length » qui rend ce message, nom dont "
+                         2, "messages.txt, ligne 1 : l'unité ne peut déclarer la fonction « length » qui rend ce message, nom dont "
                             "son texte ou tout programme se sert",
                          {}},
         MessagesFileCase{"a unit's message named Result", "RESULT=a\n", asUnit, 2,
-                         "La ligne 1 : l'unité ne peut déclarer la fonction « RESULT » qui rend ce message : en mode "
+                         "messages.txt, ligne 1 : l'unité ne peut déclarer la fonction « RESULT » qui rend ce message : en mode "
                          "objfpc, Result nomme le résultat de toute fonction",
                          {}},
         MessagesFileCase{"a listing's names a unit refuses", "Begin=x\nLength=y\n", {"--named"}, 0, {},
                          {"  // Begin = 'x'", "  // Length = 'y'"}},
         MessagesFileCase{"line without equals", "A=x\njuste du texte\n", {"--named"}, 2,
-                         "La ligne 2 n'a pas la forme NOM=TEXTE", {}},
+                         "messages.txt, ligne 2 n'a pas la forme NOM=TEXTE", {}},
         MessagesFileCase{"positional messages as well", "a\n", {"b"}, 2,
                          "les messages viennent soit des arguments, soit de --messages-file", {}},
-        MessagesFileCase{"a line too long", "a\n" + QByteArray(255, 'x') + "\n", {}, 2, "La ligne 2 dépasse 254 caractères", {}},
+        MessagesFileCase{"a line too long", "a\n" + QByteArray(255, 'x') + "\n", {}, 2, "messages.txt, ligne 2 dépasse 254 caractères", {}},
         MessagesFileCase{"a utf8 line too long", QString(128, u'é').toUtf8(), {"--encoding", "utf-8"}, 2,
-                         "La ligne 1 dépasse 254 octets en UTF-8", {}},
+                         "messages.txt, ligne 1 dépasse 254 octets en UTF-8", {}},
         MessagesFileCase{"a character windows-1252 lacks", "ok\nπ\n", {}, 2,
-                         "La ligne 2 contient le caractère U+03C0, absent du jeu Windows-1252", {}},
-        MessagesFileCase{"a control character", "a\x01" "b\n", {}, 2, "La ligne 1 contient un caractère de contrôle (U+0001)", {}},
-        MessagesFileCase{"not utf8", "ok\n\xe9t\xe9\n", {}, 2, "La ligne 2 n'est pas du texte UTF-8", {}}),
+                         "messages.txt, ligne 2 contient le caractère U+03C0, absent du jeu Windows-1252", {}},
+        MessagesFileCase{"a control character", "a\x01" "b\n", {}, 2, "messages.txt, ligne 1 contient un caractère de contrôle (U+0001)", {}},
+        MessagesFileCase{"not utf8", "ok\n\xe9t\xe9\n", {}, 2, "messages.txt, ligne 2 n'est pas du texte UTF-8", {}}),
     NameFromWhat());
 
 TEST(CliMessagesFile, ReadsStandardInputToItsEnd)
@@ -428,6 +428,20 @@ TEST(CliMessagesFile, ReadsStandardInputToItsEnd)
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     EXPECT_EQ(commentLinesOf(readBytes("CODE.DTA")), (QStringList{"  // mess1 = 'ab'", "  // mess2 = 'cd'"}));
+}
+
+// A refused line names the file it comes from, as the other errors name
+// standard input, whether the messages file or the listing's checks refuse it.
+TEST(CliMessagesFile, NamesStandardInputInItsRefusals)
+{
+    TemporaryWorkDir dir;
+    CliRun run = runCli({"-k", "A", "--named", "--messages-file", "-"}, input("A=x\na=y\n"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "ombrelis-cli: l'entrée standard, ligne 2 : le nom qu'elle donne est déjà pris ligne 1\n");
+    run = runCli({"-k", "A", "--messages-file", "-"}, input("ok\na\x01" "b\n"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "ombrelis-cli: l'entrée standard, ligne 2 contient un caractère de contrôle (U+0001)\n");
+    EXPECT_FALSE(QFile::exists("CODE.DTA"));
 }
 
 TEST(CliKeyFile, RefusesWhatWouldSilentlyBecomeAnotherKey)
