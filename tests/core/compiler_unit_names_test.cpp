@@ -18,8 +18,20 @@ TEST(CompilerUnitNames, TheUnitsAProgramIsToldToUseOrCommonlyUsesAreRefused)
                   QStringLiteral("l'unité ne peut s'appeler « %1 », nom d'une unité de Free Pascal ou de Lazarus")
                       .arg(name));
     }
-    for (const char *name : {"Secrets", "MoreTexts", "Textes", "Fenetre", "cwstrings", "SysUtil"})
+    for (const char *name : {"Secrets", "MoreTexts", "Textes", "Fenetre", "cwstrings", "MySysUtils"})
         EXPECT_EQ(ombrelis::unitNameClash(name, {}), QString()) << name;
+}
+
+// Most programs are built on Windows or macOS, whose units the compiler
+// installed here for Linux does not bring: the table holds them too.
+TEST(CompilerUnitNames, TheUnitsOfOtherTargetsAndOfLazarusComponentsAreRefused)
+{
+    for (const char *name : {"Windows", "ActiveX", "ComObj", "ShellApi", "CommCtrl", "MMSystem", "WinSock2",
+                             "Messages", "Registry", "MacOSAll", "CocoaAll", "Graph", "Crt", "SynEdit",
+                             "LazControls", "Generics.Collections"})
+        EXPECT_TRUE(ombrelis::isCompilerUnitName(QString::fromLatin1(name))) << name;
+    for (const char *name : {"Windows2", "WinSecrets", "Tokens", "Unit1"})
+        EXPECT_FALSE(ombrelis::isCompilerUnitName(QString::fromLatin1(name))) << name;
 }
 
 // The table is written by a script from the installed units: a compiler
