@@ -414,6 +414,17 @@ ProcessRun run(const QString &program, const QStringList &arguments, int guardMi
     return runProcess(program, arguments, options);
 }
 
+// Prints a string as its code page and the hexadecimal of its bytes.
+constexpr const char *ShowProcedure = "\nprocedure show(const s: RawByteString);\n"
+                                      "const digits = '0123456789ABCDEF';\n"
+                                      "var k: integer;\n"
+                                      "begin\n"
+                                      "  write(StringCodePage(s), ' ');\n"
+                                      "  for k := 1 to Length(s) do\n"
+                                      "    write(digits[Ord(s[k]) shr 4 + 1], digits[Ord(s[k]) and 15 + 1]);\n"
+                                      "  writeln;\n"
+                                      "end;\n";
+
 // Prints for each message the code page of the string decode() gives and
 // the hexadecimal of its bytes, the UTF-8 of its text for 16-bit strings.
 QByteArray pascalProgram(const QByteArray &listingAndDecoder, const ListingCase &listing, const Mode &mode)
@@ -423,15 +434,8 @@ QByteArray pascalProgram(const QByteArray &listingAndDecoder, const ListingCase 
     if (mode.cwstring)
         program += "uses cwstring;\n";
     program += listingAndDecoder;
-    program += "\nprocedure show(const s: RawByteString);\n"
-               "const digits = '0123456789ABCDEF';\n"
-               "var k: integer;\n"
-               "begin\n"
-               "  write(StringCodePage(s), ' ');\n"
-               "  for k := 1 to Length(s) do\n"
-               "    write(digits[Ord(s[k]) shr 4 + 1], digits[Ord(s[k]) and 15 + 1]);\n"
-               "  writeln;\n"
-               "end;\n\nbegin\n";
+    program += ShowProcedure;
+    program += "\nbegin\n";
     if (mode.systemCodePage)
         program += QByteArray("  SetMultiByteConversionCodePage(") + mode.systemCodePage + ");\n";
     for (qsizetype slot = 0; slot < listing.messages.size(); ++slot) {
@@ -783,16 +787,8 @@ QByteArray literalAndDecodeProgram(const QByteArray &listingAndDecoder, const QS
     if (!uses.isEmpty())
         program += "uses " + uses.join(", ").toLatin1() + ";\n";
     program += listingAndDecoder;
-    program += "\nprocedure show(const s: RawByteString);\n"
-               "const digits = '0123456789ABCDEF';\n"
-               "var k: integer;\n"
-               "begin\n"
-               "  write(StringCodePage(s), ' ');\n"
-               "  for k := 1 to Length(s) do\n"
-               "    write(digits[Ord(s[k]) shr 4 + 1], digits[Ord(s[k]) and 15 + 1]);\n"
-               "  writeln;\n"
-               "end;\n\n"
-               "var texte: String;\n"
+    program += ShowProcedure;
+    program += "\nvar texte: String;\n"
                "begin\n";
     if (mode.systemCodePage)
         program += QByteArray("  SetMultiByteConversionCodePage(") + mode.systemCodePage + ");\n";
