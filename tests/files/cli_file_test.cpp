@@ -248,10 +248,7 @@ class CliClosedDirectory : public testing::TestWithParam<ClosedDirectoryCase>
 TEST_P(CliClosedDirectory, AWritableFileIsRewrittenInPlace)
 {
     const ClosedDirectoryCase &c = GetParam();
-    requireRoot("running ombrelis-cli as another user");
-    const QString setpriv = QStandardPaths::findExecutable("setpriv");
-    if (setpriv.isEmpty())
-        GTEST_SKIP() << "setpriv (util-linux) is not installed";
+    const QString setpriv = requireSetpriv("running ombrelis-cli as another user");
     if (IsSkipped())
         return;
     TemporaryWorkDir dir;
@@ -307,10 +304,7 @@ bool someoneWaitsToLock(ino_t inode)
 // here a lock held as another save would hold it.
 TEST(CliClosedDirectory, ARewriteInPlaceWaitsForAnotherOne)
 {
-    requireRoot("running ombrelis-cli as another user");
-    const QString setpriv = QStandardPaths::findExecutable("setpriv");
-    if (setpriv.isEmpty())
-        GTEST_SKIP() << "setpriv (util-linux) is not installed";
+    const QString setpriv = requireSetpriv("running ombrelis-cli as another user");
     if (IsSkipped())
         return;
     TemporaryWorkDir dir;

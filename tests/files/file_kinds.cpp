@@ -174,6 +174,17 @@ void requireRoot(const char *forWhat)
         GTEST_SKIP() << forWhat << " needs root";
 }
 
+QString requireSetpriv(const char *forWhat)
+{
+    requireRoot(forWhat);
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    // GTEST_SKIP returns from a function of no value: the skip is recorded
+    // all the same, and the caller asks IsSkipped().
+    if (setpriv.isEmpty())
+        [] { GTEST_SKIP() << "setpriv (util-linux) is not installed"; }();
+    return setpriv;
+}
+
 void makeDeviceNode(const QString &name, char kind, dev_t device)
 {
     if (::mknod(nativePath(name).constData(), (kind == 'b' ? S_IFBLK : S_IFCHR) | 0666, device) != 0)

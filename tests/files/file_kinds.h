@@ -49,6 +49,9 @@ void addToAcl(const QString &path, const QString &entry);
 // Skips the test (GTEST_SKIP) when the process is not root, telling why root
 // is needed.
 void requireRoot(const char *forWhat);
+// The path of setpriv, to run a program as another user; skips the test
+// when the process is not root or setpriv is not installed.
+QString requireSetpriv(const char *forWhat);
 
 // A device node of kind 'c' or 'b'; skips the test where root may not make
 // one.

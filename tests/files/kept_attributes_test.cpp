@@ -152,10 +152,7 @@ class SavedByAUser : public testing::TestWithParam<SaverCase>
 
 TEST_P(SavedByAUser, ReplacesOnlyAFileWhoseOwnerAndGroupItGivesBack)
 {
-    requireRoot("running a save as another user");
-    const QString setpriv = QStandardPaths::findExecutable("setpriv");
-    if (setpriv.isEmpty())
-        GTEST_SKIP() << "setpriv (util-linux) is not installed";
+    const QString setpriv = requireSetpriv("running a save as another user");
     if (IsSkipped())
         return;
     TemporaryWorkDir dir;
