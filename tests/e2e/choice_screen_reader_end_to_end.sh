@@ -7,10 +7,7 @@ ombrelis="$1"
 probe="$(dirname "$0")/accessible_choice.py"
 
 # The accessibility bus hangs off a D-Bus session: a private one.
-if [ -z "${OMBRELIS_PRIVATE_BUS:-}" ]; then
-    command -v dbus-run-session >/dev/null || { echo "SKIP: dbus-run-session is not installed"; exit 77; }
-    OMBRELIS_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/../support/private_bus.sh"
 
 source "$(dirname "$0")/../support/private_display.sh"
 # The system's Python has the AT-SPI bindings; another first on PATH may not.

@@ -9,10 +9,7 @@ ombrelis="$1"
 cli="$2"
 
 # The manager asks for a D-Bus session: a private one, never the developer's.
-if [ -z "${OMBRELIS_PRIVATE_BUS:-}" ]; then
-    command -v dbus-run-session >/dev/null || { echo "SKIP: dbus-run-session is not installed"; exit 77; }
-    OMBRELIS_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/../support/private_bus.sh"
 
 source "$(dirname "$0")/../support/private_display.sh"
 if ! command -v xfce4-clipman >/dev/null; then
