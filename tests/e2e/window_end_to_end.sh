@@ -43,7 +43,8 @@ targets="$(xclip -o -selection clipboard -t TARGETS)"
 ! grep -qi "html\|markdown\|opendocument" <<<"$targets" || fail "Copier put rich text on the clipboard: $targets"
 
 xdotool windowmove "$window" 100 120 windowsize "$window" 700 450
-sleep 0.5
+placed() { xdotool getwindowgeometry "$window" | tr '\n' ' ' | grep -q "Position: 100,120 .*Geometry: 700x450"; }
+wait_for placed "the window did not take the place it was given"
 close_window
 settings="$XDG_CONFIG_HOME/$(basename "$ombrelis").INI"
 [ -f "$settings" ] || fail "no settings file was written at $settings"
