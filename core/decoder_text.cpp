@@ -24,8 +24,7 @@ QStringList byteArrayHeading()
 }
 
 // The deciphered bytes are held in a string that carries their code page,
-// so that they can be converted to whatever the program's strings hold. Compilers without code pages (Delphi up to 2007)
-// take the bytes as they are.
+// so that they can be converted to whatever the program's strings hold.
 QStringList localType(ProgramStrings strings)
 {
     const QString typed = strings == ProgramStrings::Windows1252 ? QStringLiteral("  TChaine = type AnsiString(1252);")
