@@ -9,7 +9,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
@@ -17,7 +19,13 @@ FormPlacement::FormPlacement(QWidget *form, const QString &iniFileName)
     : QObject(form)
     , m_form(form)
     , m_iniFileName(iniFileName)
+    , m_frameWatch(new QTimer(this))
 {
+    m_frameWatch->setInterval(kFrameWatchInterval);
+    connect(m_frameWatch, &QTimer::timeout, this, [this] {
+        if (!centreOnceFramed() && ++m_frameWatchTicks == kFrameWatchTicks)
+            stopWaitingForFrame();
+    });
     form->installEventFilter(this);
     // The application may end with the window still open: it is saved then,
     // while it still exists, as a window being destroyed.
@@ -33,18 +41,37 @@ bool FormPlacement::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_form)
         return false;
-    // A window manager gives the window its frame only once it shows it: the
-    // window was centred without one, and is centred again, frame and all,
-    // as soon as the frame is known.
-    if (m_centredWithoutFrame && m_form->isVisible() && m_form->frameGeometry() != m_form->geometry()) {
-        m_centredWithoutFrame = false;
-        centre();
-    }
+    if (m_centredWithoutFrame && m_form->isVisible())
+        centreOnceFramed();
     if (event->type() == QEvent::Show && !m_restored)
         restore();
+    if (event->type() == QEvent::ShowToParent && m_centredWithoutFrame)
+        m_frameWatch->start();
     if (event->type() == QEvent::ShowToParent && !m_restoreFailure.isNull())
         showFailure(std::exchange(m_restoreFailure, QString()), m_form);
     return false;
+}
+
+// A window manager gives the window its frame only once it shows it, and Qt
+// learns of it in its own time, sometimes after the window's last event and
+// first as a frame still being built, smaller than the window: the window was
+// centred without one, and is centred again, frame and all, once a frame
+// that surrounds it is known, or left as it is when none comes.
+bool FormPlacement::centreOnceFramed()
+{
+    QWindow *window = m_form->windowHandle();
+    const QMargins frame = window ? window->frameMargins() : QMargins();
+    if (frame.isNull() || frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return false;
+    stopWaitingForFrame();
+    centre();
+    return true;
+}
+
+void FormPlacement::stopWaitingForFrame()
+{
+    m_frameWatch->stop();
+    m_centredWithoutFrame = false;
 }
 
 ScreenContext FormPlacement::screenContext() const
@@ -77,7 +104,7 @@ void FormPlacement::restore()
         m_form->setGeometry(*place.normal);
     } else {
         centre();
-        m_centredWithoutFrame = m_form->frameGeometry() == m_form->geometry();
+        m_centredWithoutFrame = true;
     }
     if (place.state != WindowState::Normal)
         m_form->setWindowState(m_form->windowState() | windowStatesOf(place.state));
@@ -88,9 +115,15 @@ void FormPlacement::centre()
     const QScreen *screen = m_form->screen();
     if (!screen)
         return;
-    QRect frame = m_form->frameGeometry();
+    // The window's own frame, not the widget's copy of it, which is renewed
+    // only when the window moves.
+    QWindow *window = m_form->windowHandle();
+    QRect frame = window ? window->frameGeometry() : m_form->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
-    m_form->move(frame.topLeft());
+    if (window)
+        window->setFramePosition(frame.topLeft());
+    else
+        m_form->move(frame.topLeft());
 }
 
 void FormPlacement::save()

@@ -5,6 +5,7 @@
 
 class IniFile;
 struct ScreenContext;
+class QTimer;
 class QWidget;
 
 // Keeps a window's place, size and state from one run to the next in the
@@ -36,6 +37,8 @@ protected:
 private:
     void restore();
     void centre();
+    bool centreOnceFramed();
+    void stopWaitingForFrame();
     void write(bool destroying);
     ScreenContext screenContext() const;
 
@@ -44,5 +47,10 @@ private:
     QString m_restoreFailure;
     bool m_restored = false;
     bool m_centredWithoutFrame = false;
+    // How long a frame is waited for: fifty looks, a tenth of a second apart.
+    static constexpr int kFrameWatchInterval = 100;
+    static constexpr int kFrameWatchTicks = 50;
+    QTimer *m_frameWatch;
+    int m_frameWatchTicks = 0;
     bool m_saved = false;
 };
