@@ -32,7 +32,8 @@ QList<ReadingRule> rules()
          QStringLiteral("un commentaire ouvert ici ne se ferme pas : le compilateur lit tout le reste du fichier "
                         "comme un commentaire")},
         {NestedComment, Refused, QStringLiteral("un commentaire ouvert dans un autre n'est pas lu")},
-        {EndOfFileMark, Refused, QStringLiteral("octet 26 (^Z) : le compilateur cesse de lire le fichier à cet endroit")},
+        {EndOfFileMark, Refused,
+         QStringLiteral("octet 26 (^Z) : le compilateur cesse de lire le fichier à cet endroit")},
         {ZeroAfterName, Refused,
          QStringLiteral("octet 0 juste après un nom : le compilateur saute l'octet qui le suit")},
         {Directive, Refused, QStringLiteral("une directive de compilation ({$…}) n'est pas lue")},

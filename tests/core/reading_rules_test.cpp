@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using ombrelis::ReadingFact;
@@ -57,8 +58,8 @@ TEST_P(ReadingFactTable, HasTheVerdictAndMessageOfItsRule)
         ombrelis::verifyListing(ombrelis::parseListing(c.listing), ombrelis::TextEncoding::Windows1252);
     EXPECT_FALSE(verification.conforms());
     const QStringList report = verification.report();
-    EXPECT_TRUE(std::any_of(report.cbegin(), report.cend(), [&](const QString &line) { return line.endsWith(message); }))
-        << report.join('\n').toStdString();
+    const auto tells = [&](const QString &line) { return line.endsWith(message); };
+    EXPECT_TRUE(std::any_of(report.cbegin(), report.cend(), tells)) << report.join('\n').toStdString();
 }
 
 const FactCase factCases[] = {
