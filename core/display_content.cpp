@@ -31,18 +31,6 @@ QList<TextEncoding> declaredEncodings(const ParsedListing &listing)
     return {TextEncoding::Windows1252, TextEncoding::Utf8};
 }
 
-// Whether the bytes are a text of the encoding: valid UTF-8, or in
-// Windows-1252 free of the five bytes it leaves unassigned, which read as
-// control characters and which decode gives back as "?".
-bool isText(const QByteArray &bytes, TextEncoding encoding)
-{
-    if (encoding == TextEncoding::Utf8)
-        return isValidUtf8(bytes);
-    const QString text = decodeText(bytes, encoding);
-    return std::none_of(text.cbegin(), text.cend(),
-                        [](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; });
-}
-
 // Whether every comment, read in the encoding, says the text its constant
 // deciphers to in that encoding: the same bytes, a text of that encoding.
 bool commentsAgree(const ParsedListing &listing, TextEncoding encoding)
@@ -53,7 +41,7 @@ bool commentsAgree(const ParsedListing &listing, TextEncoding encoding)
         if (!entry.comment || !entry.constant)
             return true;
         const QByteArray text = decode(listing.cle, *entry.constant);
-        return *entry.comment == text && isText(text, encoding);
+        return *entry.comment == text && isTextIn(text, encoding);
     });
 }
 

@@ -11,6 +11,26 @@
 
 #include <algorithm>
 
+// The grammar read, over the tokens of PascalTokenizer; comments are passed
+// over, but a line "// NAME = 'text'" after "CONST" gives message NAME its
+// plain text. Anything else, and any token the reading rules refuse, is
+// refused with its line.
+//
+//   file        = [ unit-head ] "CONST" { declaration } [ unit-tail ] .
+//   unit-head   = "unit" name ";" switches "interface" .
+//   switches    = the directives this tool writes, word for word .
+//   declaration = ( "cle" | "_" name ) ( "=" string | ":" byte-array ) ";" .
+//   string      = { "'" { byte | "''" } "'" | "#" digits | "#$" hex-digits } .
+//   byte-array  = "array" "[" integer ".." integer "]" "of" "Byte"
+//                 "=" "(" byte-value { "," byte-value } ")" .
+//   byte-value  = digits | "$" hex-digits .
+//   unit-tail   = the decode() and message functions this tool writes for one
+//                 form, token for token, ending "end." [ name ] .
+//
+// A string is one token, without blanks between its parts; "cle" is
+// declared once, before any message; the key and the constants share one
+// form; a byte array's bounds count its values.
+
 namespace ombrelis {
 
 namespace {
@@ -100,6 +120,7 @@ public:
             throw Failure(Failure::Kind::NotAListing, QStringLiteral("la clé « cle » n'est pas déclarée"));
         if (unit)
             checkUnit(m_listing, unitLine, tailLine);
+        m_listing.endsInLineComment = m_tokens.endsInLineComment();
         return m_listing;
     }
 
@@ -115,10 +136,7 @@ private:
 
     void readConst()
     {
-        const PascalToken *token = m_tokens.peekCode();
-        if (!token || !isWord(*token, "CONST"))
-            refuseListing(token ? token->line : m_tokens.lastLine(), QStringLiteral("« CONST » attendu"));
-        m_tokens.take();
+        m_tokens.expect([](const PascalToken &t) { return isWord(t, "CONST"); }, QStringLiteral("« CONST » attendu"));
         m_sawConst = true;
     }
 
@@ -242,11 +260,6 @@ ParsedListing parseListing(const QByteArray &bytes)
     ParsedListing listing = ListingReader(source).read();
     listing.byteOrderMark = startsWithByteOrderMark(bytes);
     listing.readsAsUtf8 = likelyEncoding(bytes) == TextEncoding::Utf8;
-    if (!source.endsWith('\n') && !source.endsWith('\r')) {
-        const QList<PascalToken> tokens = pascalTokens(source);
-        listing.endsInLineComment = !tokens.isEmpty() && tokens.constLast().kind == PascalToken::Kind::Comment
-            && tokens.constLast().text.startsWith("//");
-    }
     return listing;
 }
 

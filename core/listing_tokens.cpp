@@ -1,5 +1,6 @@
 #include "core/listing_tokens.h"
 
+#include "core/reading_rules.h"
 #include "files/failure.h"
 
 namespace ombrelis {
@@ -40,6 +41,15 @@ PascalToken ListingTokens::take()
     return token;
 }
 
+bool ListingTokens::endsInLineComment()
+{
+    // What follows one token past a unit's "end." is passed over: its
+    // comments are no messages.
+    while (m_tokenizer.next()) {
+    }
+    return m_tokenizer.endsInLineComment();
+}
+
 void refuseListing(int line, const QString &reason)
 {
     throw Failure(Failure::Kind::NotAListing, reason, line);
@@ -47,10 +57,9 @@ void refuseListing(int line, const QString &reason)
 
 void refuseUnread(const PascalToken &token)
 {
-    if (token.kind == PascalToken::Kind::Unreadable)
-        refuseListing(token.line, problemText(token));
-    if (token.kind == PascalToken::Kind::Directive)
-        refuseListing(token.line, QStringLiteral("une directive de compilation ({$…}) n'est pas lue"));
+    const std::optional<ReadingFact> fact = tokenFact(token);
+    if (fact && verdictOf(*fact) == ReadingVerdict::Refused)
+        refuseListing(token.line, tokenMessage(token));
 }
 
 bool isWord(const PascalToken &token, QByteArrayView word)

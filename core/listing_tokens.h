@@ -26,6 +26,13 @@ public:
     const PascalToken *peekCode();
     // Takes the token peek() gave.
     PascalToken take();
+    // Takes the next code token when it matches, else refuses the listing
+    // for reason on line, or where that token stands when line is 0.
+    template<typename Matches>
+    PascalToken expect(Matches matches, const QString &reason, int line = 0);
+    // Whether the source ends in a "//" comment with no line end after it,
+    // once what is left is passed over.
+    bool endsInLineComment();
     // The line of the last token taken, 0 before any.
     int lastLine() const { return m_lastLine; }
 
@@ -39,9 +46,18 @@ private:
 // Throws the NotAListing Failure of a listing's line.
 [[noreturn]] void refuseListing(int line, const QString &reason);
 
-// Refuses an Unreadable token with its problem, and a compiler directive,
-// which only the decode() of a unit may hold.
+// Refuses a token whose reading the rules refuse: an Unreadable one, and a
+// compiler directive, which only the decode() of a unit may hold.
 void refuseUnread(const PascalToken &token);
+
+template<typename Matches>
+PascalToken ListingTokens::expect(Matches matches, const QString &reason, int line)
+{
+    const PascalToken *token = peekCode();
+    if (!token || !matches(*token))
+        refuseListing(line != 0 ? line : token ? token->line : m_lastLine, reason);
+    return take();
+}
 
 // A reserved word as written, never an escaped name such as "&const".
 bool isWord(const PascalToken &token, QByteArrayView word);

@@ -1,5 +1,7 @@
 #include "core/listing_values.h"
 
+#include "core/reading_rules.h"
+
 #include <limits>
 #include <optional>
 
@@ -9,19 +11,16 @@ namespace {
 
 using Kind = PascalToken::Kind;
 
+// The string, unless the rules refuse something it holds.
 PascalString checkedString(const PascalString &string, const QString &what, int line)
 {
-    if (string.zeroQuoted)
-        refuseListing(line, QStringLiteral("%1 contient un octet 0 entre apostrophes, que le compilateur lit comme une "
-                                           "espace")
-                                .arg(what));
-    if (!string.unicodeCharacter.isEmpty())
-        refuseListing(line, QStringLiteral("%1 écrit « %2 » : un caractère écrit avec plus de trois chiffres (deux en "
-                                           "hexadécimal) est lu par le compilateur comme un caractère Unicode, et "
-                                           "toute la chaîne avec lui, non comme un octet")
-                                .arg(what, QString::fromLatin1(string.unicodeCharacter)));
-    if (!string.complete)
-        refuseListing(line, QStringLiteral("%1 n'est pas une chaîne lisible").arg(what));
+    for (const ReadingFact fact : stringFacts(string)) {
+        if (verdictOf(fact) != ReadingVerdict::Refused)
+            continue;
+        const QString written = QString::fromLatin1(string.unicodeCharacter);
+        refuseListing(line, fact == ReadingFact::UnicodeCharacter ? readingMessage(fact, {what, written})
+                                                                  : readingMessage(fact, {what}));
+    }
     return string;
 }
 
@@ -146,12 +145,8 @@ PascalString readStringValue(ListingTokens &tokens, const QString &what, int lin
 
 QByteArray readByteArray(ListingTokens &tokens, const PascalToken &name, const QString &what)
 {
-    const auto expect = [&](auto matches) {
-        const PascalToken *token = tokens.peekCode();
-        if (!token || !matches(*token))
-            refuseListing(name.line, declarationNotRead(name));
-        return tokens.take();
-    };
+    const QString notRead = declarationNotRead(name);
+    const auto expect = [&](auto matches) { return tokens.expect(matches, notRead, name.line); };
     const auto word = [&](QByteArrayView text) { expect([&](const PascalToken &t) { return isWord(t, text); }); };
     const auto symbol = [&](QByteArrayView text) {
         return expect([&](const PascalToken &t) { return isSymbol(&t, text); });

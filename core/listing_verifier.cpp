@@ -3,6 +3,7 @@
 #include "core/cipher.h"
 #include "core/code_listing.h"
 #include "core/pascal_literal.h"
+#include "core/reading_rules.h"
 
 #include <algorithm>
 
@@ -49,16 +50,6 @@ QString encodingName(TextEncoding encoding)
     return encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252");
 }
 
-// The five bytes Windows-1252 gives no character: converted to the
-// program's strings, they come back as "?".
-bool hasNoWindows1252Character(const QByteArray &bytes)
-{
-    return std::any_of(bytes.cbegin(), bytes.cend(), [](char c) {
-        const quint8 byte = quint8(c);
-        return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
-    });
-}
-
 // The first character the 16-bit decode() does not give back: Free
 // Pascal's UTF8ToString turns U+FFFE and U+FFFF into "?", and keeps every
 // other noncharacter.
@@ -90,7 +81,7 @@ MessageCheck compared(const QByteArray &name, const QByteArray &plain, const QBy
         check.outcome = Outcome::NotUtf8;
     else if (!saysTheText(plain, decoded, reading))
         check.outcome = plain == decoded ? Outcome::ReadOtherwise : Outcome::Differs;
-    else if (reading.texts == TextEncoding::Windows1252 && hasNoWindows1252Character(decoded))
+    else if (reading.texts == TextEncoding::Windows1252 && !isTextIn(decoded, reading.texts))
         check.outcome = Outcome::NoWindows1252Character;
     else if (reading.texts == TextEncoding::Utf8 && reading.programTakesUtf8 && firstLostCharacter(decoded))
         check.outcome = Outcome::NonCharacter;
@@ -107,9 +98,6 @@ MessageCheck check(const ParsedEntry &entry, const ParsedListing &listing, const
         return {entry.name, Outcome::NoComment, 0, {}, {}};
     if (!entry.constant)
         return {entry.name, Outcome::NoConstant, 0, {}, {}};
-    // Free Pascal reads its source as UTF-8 with -FcUTF8, {$codepage utf8}
-    // and in its delphiunicode mode, whatever the file: raw bytes past 127
-    // are then other bytes.
     if (entry.rawBeyondAscii)
         return {entry.name, Outcome::ReadAsUtf8, 0, *entry.comment, *entry.constant};
     // The decoder's byte counters wrap past 254: it would never stop.
@@ -163,28 +151,24 @@ QString keyProblem(const ParsedListing &listing, std::optional<TextEncoding> enc
     if (listing.cle.isEmpty())
         return QStringLiteral("Clé : vide, le décodeur ne peut rien en tirer");
     if (listing.keyRawBeyondAscii)
-        return QStringLiteral("Clé : écrite octet par octet au-delà de l'ASCII, ce qu'un compilateur qui lit la "
-                              "source en UTF-8 ne lit pas tel quel");
+        return QStringLiteral("Clé : ") + readingMessage(ReadingFact::RawBeyondAscii);
     const qsizetype characters = keyCharacters(listing, encoding);
     if (characters > MaxKeyCharacters)
         return QStringLiteral("Clé : %1 caractères, plus que les %2 permis").arg(characters).arg(MaxKeyCharacters);
     return {};
 }
 
-// Compilers that read a file's first bytes as a byte order mark take its
-// text as UTF-8; Free Pascal then refuses to include it in a source it
-// reads otherwise. A unit is no included file: it is compiled on its own.
+// A unit is no included file: it is compiled on its own.
 QString fileProblem(const ParsedListing &listing)
 {
-    if (listing.endsInLineComment && listing.unitName.isEmpty()) {
-        return QStringLiteral("Fichier : il finit sur un commentaire « // » sans fin de ligne, qui, inclus ({$I}), se "
-                              "poursuit sur le reste de la ligne qui l'inclut ; finissez-le par une fin de ligne");
-    }
-    if (!listing.byteOrderMark || !listing.unitName.isEmpty())
+    if (!listing.unitName.isEmpty())
         return {};
-    return QStringLiteral("Fichier : il commence par une marque d'ordre des octets UTF-8 (BOM), avec laquelle Free "
-                          "Pascal refuse de l'inclure ({$I}) dans une source qui n'est pas en UTF-8 ; "
-                          "enregistrez-le sans");
+    const QString head = QStringLiteral("Fichier : ");
+    if (listing.endsInLineComment)
+        return head + readingMessage(ReadingFact::EndsInLineComment);
+    if (listing.byteOrderMark)
+        return head + readingMessage(ReadingFact::ByteOrderMark);
+    return {};
 }
 
 // A byte as the report shows it: plain ASCII as itself, any other as #n.
@@ -218,13 +202,11 @@ QString reportLine(const MessageCheck &check)
     case MessageCheck::Outcome::NoKey:
         return head + QStringLiteral("invérifiable sans clé");
     case MessageCheck::Outcome::ReadAsUtf8:
-        return head + QStringLiteral("écrite octet par octet au-delà de l'ASCII, ce qu'un compilateur qui lit la "
-                                     "source en UTF-8 ne lit pas tel quel");
+        return head + readingMessage(ReadingFact::RawBeyondAscii);
     case MessageCheck::Outcome::NotUtf8:
         return head + QStringLiteral("déchiffrée, ce n'est pas du texte UTF-8, que le programme attend");
     case MessageCheck::Outcome::NoWindows1252Character:
-        return head + QStringLiteral("déchiffrée, elle contient un octet sans caractère en Windows-1252 (129, 141, "
-                                     "143, 144 ou 157), que decode rend par « ? »");
+        return head + readingMessage(ReadingFact::UnassignedWindows1252Byte);
     case MessageCheck::Outcome::NonCharacter:
         return head + QStringLiteral("déchiffrée, elle contient %1, un non-caractère d'Unicode, que decode ne rend "
                                      "pas tel quel")

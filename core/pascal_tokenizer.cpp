@@ -1,6 +1,7 @@
 #include "core/pascal_tokenizer.h"
 
 #include "core/pascal_identifier.h"
+#include "core/reading_rules.h"
 
 #include <algorithm>
 #include <array>
@@ -54,36 +55,26 @@ constexpr QByteArrayView OneByteSymbols = "+-*/=<>[].,():;^@";
 
 QString problemText(const PascalToken &token)
 {
-    switch (token.problem) {
-    case PascalToken::Problem::IllegalCharacter: {
-        const quint8 byte = quint8(token.text.front());
-        const bool printable = byte > 32 && byte < 127;
-        const QString shown = printable ? QStringLiteral(" (« %1 »)").arg(QLatin1Char(char(byte))) : QString();
-        return QStringLiteral("octet %1%2 hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce "
-                              "caractère, qu'il ne lit pas")
-            .arg(byte)
-            .arg(shown);
-    }
-    case PascalToken::Problem::OpenString:
-        return QStringLiteral("une chaîne ouverte par une apostrophe ne se ferme pas sur sa ligne");
-    case PascalToken::Problem::OpenComment:
-        return QStringLiteral("un commentaire ouvert ici ne se ferme pas : le compilateur lit tout le reste du "
-                              "fichier comme un commentaire");
-    case PascalToken::Problem::NestedComment:
-        return QStringLiteral("un commentaire ouvert dans un autre n'est pas lu");
-    case PascalToken::Problem::EndOfFileMark:
-        return QStringLiteral("octet 26 (^Z) : le compilateur cesse de lire le fichier à cet endroit");
-    case PascalToken::Problem::ZeroAfterName:
-        return QStringLiteral("octet 0 juste après un nom : le compilateur saute l'octet qui le suit");
-    case PascalToken::Problem::None:
-        break;
-    }
-    return {};
+    return token.kind == PascalToken::Kind::Unreadable ? tokenMessage(token) : QString();
 }
 
 PascalTokenizer::PascalTokenizer(QByteArrayView source)
     : m_source(source)
+    , m_endsWithLineEnd(source.endsWith('\n') || source.endsWith('\r'))
 {
+}
+
+std::optional<PascalToken> PascalTokenizer::next()
+{
+    std::optional<PascalToken> token = readToken();
+    if (token)
+        m_lastIsLineComment = token->kind == PascalToken::Kind::Comment && token->text.startsWith("//");
+    return token;
+}
+
+bool PascalTokenizer::endsInLineComment() const
+{
+    return m_lastIsLineComment && !m_endsWithLineEnd;
 }
 
 char PascalTokenizer::at(qsizetype offset) const
@@ -138,7 +129,7 @@ bool PascalTokenizer::endsTheFile() const
     return std::all_of(rest.begin(), rest.end(), [](char c) { return isBlank(c) || c == EndOfFileMark; });
 }
 
-std::optional<PascalToken> PascalTokenizer::next()
+std::optional<PascalToken> PascalTokenizer::readToken()
 {
     const bool zeroSkips = zeroSkipsAByte();
     m_afterName = false;

@@ -90,8 +90,13 @@ public:
 
     // The next token, nothing past the end.
     std::optional<PascalToken> next();
+    // Once next() gives nothing: the source ends in a "//" comment with no
+    // line end after it, which, included in another, goes on over the rest
+    // of the line that includes it.
+    bool endsInLineComment() const;
 
 private:
+    std::optional<PascalToken> readToken();
     char at(qsizetype offset) const;
     void advance(qsizetype count = 1);
     void skipBlanks();
@@ -115,6 +120,8 @@ private:
     qsizetype m_lineStart = 0;
     bool m_codeOnLine = false;
     bool m_afterName = false; // the last token read is a name
+    bool m_lastIsLineComment = false;
+    bool m_endsWithLineEnd = false;
 };
 
 // Every token of a source, in order.

@@ -379,7 +379,7 @@ QString notTextReason(const QByteArray &bytes, TextEncoding encoding)
     });
     if (control == codePoints.cend())
         return {};
-    if (encoding == TextEncoding::Windows1252 && *control >= 0x80 && *control <= 0x9f)
+    if (encoding == TextEncoding::Windows1252 && *control <= 0xFF && isUnassignedWindows1252Byte(quint8(*control)))
         return QStringLiteral("l'octet 0x%1 n'a pas de caractère en Windows-1252")
             .arg(QString::number(*control, 16).toUpper());
     return QStringLiteral("il contient un caractère de contrôle (%1) en %2")

@@ -100,6 +100,28 @@ bool isValidUtf8(const QByteArray &bytes)
     return QByteArrayView(bytes).isValidUtf8();
 }
 
+bool isUnassignedWindows1252Byte(quint8 byte)
+{
+    return byte >= 0x80 && byte <= 0x9F && windows1252Character(byte) == byte;
+}
+
+QList<quint8> unassignedWindows1252Bytes()
+{
+    QList<quint8> bytes;
+    for (int byte = 0x80; byte <= 0x9F; ++byte) {
+        if (isUnassignedWindows1252Byte(quint8(byte)))
+            bytes << quint8(byte);
+    }
+    return bytes;
+}
+
+bool isTextIn(QByteArrayView bytes, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8)
+        return bytes.isValidUtf8();
+    return std::none_of(bytes.cbegin(), bytes.cend(), [](char c) { return isUnassignedWindows1252Byte(quint8(c)); });
+}
+
 TextEncoding likelyEncoding(const QByteArray &bytes)
 {
     const bool beyondAscii = std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) > 127; });

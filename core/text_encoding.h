@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -24,6 +25,16 @@ QByteArray encodeText(const QString &text, TextEncoding encoding, const QString 
 std::optional<QByteArray> windows1252Bytes(const QString &text);
 
 bool isValidUtf8(const QByteArray &bytes);
+
+// The bytes Windows-1252 gives no character, from the smallest: read, they
+// stand for the control character of their value.
+QList<quint8> unassignedWindows1252Bytes();
+bool isUnassignedWindows1252Byte(quint8 byte);
+
+// Whether the bytes are a text of the encoding: valid UTF-8, or
+// Windows-1252 free of the bytes it gives no character, which a program's
+// decode gives back as "?".
+bool isTextIn(QByteArrayView bytes, TextEncoding encoding);
 
 // The encoding a listing file reads best in: UTF-8 when its bytes are valid
 // UTF-8 and some are beyond ASCII, else Windows-1252.

@@ -72,15 +72,6 @@ QList<QByteArray> messageNames(const ParsedListing &unit)
     return names;
 }
 
-template<typename Matches>
-PascalToken expect(ListingTokens &tokens, Matches matches, const QString &reason)
-{
-    const PascalToken *token = tokens.peekCode();
-    if (!token || !matches(*token))
-        refuseListing(token ? token->line : tokens.lastLine(), reason);
-    return tokens.take();
-}
-
 // What tells a unit from one this tool writes, at found where it writes
 // expected; what says so first.
 [[noreturn]] void refuseTail(const PascalToken *found, const PascalToken &expected, int lastLine, const QString &what)
@@ -143,11 +134,11 @@ QByteArray readUnitHead(ListingTokens &tokens)
         return t.kind == Kind::Identifier && identifierLength(t.text) == t.text.size();
     };
     const QByteArray name =
-        expect(tokens, plainName, QStringLiteral("« unit » n'est pas suivi du nom de l'unité")).text.toByteArray();
-    expect(tokens, [](const PascalToken &t) { return isSymbol(&t, ";"); },
+        tokens.expect(plainName, QStringLiteral("« unit » n'est pas suivi du nom de l'unité")).text.toByteArray();
+    tokens.expect([](const PascalToken &t) { return isSymbol(&t, ";"); },
            QStringLiteral("« ; » attendu après « unit %1 »").arg(QString::fromLatin1(name)));
     readUnitSwitches(tokens);
-    expect(tokens, [](const PascalToken &t) { return isWord(t, "interface"); },
+    tokens.expect([](const PascalToken &t) { return isWord(t, "interface"); },
            QStringLiteral("« interface » attendu après « unit %1; »").arg(QString::fromLatin1(name)));
     return name;
 }

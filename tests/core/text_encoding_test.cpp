@@ -36,6 +36,22 @@ TEST(Windows1252, EveryByteReadsAsItsCharacterAndWritesBackAsItself)
     EXPECT_EQ(ombrelis::encodeText(expected, TextEncoding::Windows1252, "Le texte"), every);
 }
 
+TEST(Windows1252, TellsTheBytesItGivesNoCharacterAndTheTextsFreeOfThem)
+{
+    QList<quint8> unassigned;
+    for (int byte = 0x80; byte <= 0x9F; ++byte) {
+        if (!windows1252Specials.contains(byte))
+            unassigned << quint8(byte);
+    }
+    EXPECT_EQ(ombrelis::unassignedWindows1252Bytes(), unassigned);
+    for (int byte = 0; byte < 256; ++byte) {
+        const QByteArray text = "a" + QByteArray(1, char(byte)) + "b";
+        EXPECT_EQ(ombrelis::isTextIn(text, TextEncoding::Windows1252), !unassigned.contains(quint8(byte))) << byte;
+    }
+    EXPECT_TRUE(ombrelis::isTextIn("\xc3\xa9t\xc3\xa9", TextEncoding::Utf8));
+    EXPECT_FALSE(ombrelis::isTextIn("\xe9t\xe9", TextEncoding::Utf8));
+}
+
 TEST(Windows1252, RefusesTheFirstCharacterItLacks)
 {
     // U+0080 is a control character Unicode has at the place of the euro's byte.
