@@ -64,7 +64,10 @@ PY
 
 QT_QPA_PLATFORM=offscreen compare offscreen
 
+# Xvfb writes its display's number once it takes clients: reading it from a
+# pipe waits for that, and ends the script should Xvfb die first.
+mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb compare xcb
+read -r display <"$work/display"
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb compare xcb

@@ -7,6 +7,7 @@
 #include "support/qt_printers.h"
 #include "support/temporary_work_dir.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -17,6 +18,11 @@
 #include "support/test_names.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <sys/syscall.h>
 
 
 namespace {
@@ -413,16 +419,49 @@ INSTANTIATE_TEST_SUITE_P(
         MessagesFileCase{"not utf8", "ok\n\xe9t\xe9\n", {}, 2, "messages.txt, ligne 2 n'est pas du texte UTF-8", {}}),
     NameFromWhat());
 
+// Whether the process has ended or waits in a read of its standard input,
+// as Linux shows it: a zombie in /proc/PID/stat, or /proc/PID/syscall naming
+// read on descriptor 0 (it says "running" while the process runs).
+bool endedOrReadingStandardInput(qint64 pid)
+{
+    const std::string process = "/proc/" + std::to_string(pid);
+    std::ifstream stat(process + "/stat");
+    std::string statLine;
+    if (!std::getline(stat, statLine))
+        return true;
+    const std::size_t afterName = statLine.rfind(')');
+    if (afterName == std::string::npos || statLine.compare(afterName, 3, ") Z") == 0)
+        return true;
+    std::ifstream call(process + "/syscall");
+    long number = -1;
+    std::string firstArgument;
+    return call >> number >> firstArgument && number == SYS_read && firstArgument == "0x0";
+}
+
+bool waitUntilEndedOrReadingStandardInput(qint64 pid)
+{
+    constexpr int pollMilliseconds = 10;
+    QDeadlineTimer bound(30000);
+    while (!endedOrReadingStandardInput(pid)) {
+        if (bound.hasExpired())
+            return false;
+        QThread::msleep(pollMilliseconds);
+    }
+    return true;
+}
+
 TEST(CliMessagesFile, ReadsStandardInputToItsEnd)
 {
     TemporaryWorkDir dir;
     QProcess process;
     process.start(OMBRELIS_CLI, {"-k", "A", "--messages-file", "-"});
     ASSERT_TRUE(process.waitForStarted());
-    // A writer that pauses: what comes after the pause belongs to the file too.
+    // A writer that pauses: what comes once the reader has taken all there
+    // was, and waits for more, belongs to the file too.
     process.write("ab\n");
-    process.waitForBytesWritten();
-    QThread::msleep(300);
+    ASSERT_TRUE(process.waitForBytesWritten());
+    ASSERT_TRUE(waitUntilEndedOrReadingStandardInput(process.processId()))
+        << "ombrelis-cli neither ended nor waited on its standard input";
     process.write("cd\n");
     process.closeWriteChannel();
     ASSERT_TRUE(process.waitForFinished(30000));

@@ -13,8 +13,6 @@ source "$(dirname "$0")/../support/private_display.sh"
 mkdir -p "$work/run" "$work/expected"
 cd "$work/run"
 
-click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.2; }
-
 key="clé'1"
 message1="Bonjour l'été"
 message3="À bientôt, ça « marche » !"

@@ -24,8 +24,6 @@ cd "$work/run"
 key="clé'1"
 text="Été à Noël ☂"
 
-click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.2; }
-
 # Builds the LCL program around listing.inc (and CODE.DTA when given), runs
 # it on our display and checks the bytes of its label's caption.
 check_caption() { # what listing.inc [CODE.DTA]
@@ -59,6 +57,7 @@ make_in_window() { # choice clipboard-file
     xdotool key alt+c
     wait_for '[ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]' "Alt+C put nothing on the clipboard"
     xclip -o -selection clipboard >"$2"
+    grep -q '^Function decode(' "$2" || fail "the box ticked did not add decode() to the listing copied: $(cat "$2")"
     close_window
 }
 

@@ -3,7 +3,7 @@
 # DISPLAY at it; gives the programs a private home and configuration
 # directory; skips the test (exit 77) when a tool is missing.
 # Defines: fail MESSAGE, wait_for CONDITION MESSAGE, start_window,
-# start_window_manager, close_window, and a cleanup on exit that stops every process listed in
+# start_window_manager, click_at X Y, close_window, and a cleanup on exit that stops every process listed in
 # $pids and removes $work.
 
 for tool in Xvfb xdotool xclip xmodmap; do
@@ -64,6 +64,13 @@ start_window_manager() {
     pids+=($!)
     wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' "openbox did not start"
 }
+
+# Clicks at X,Y in $window. Nothing is awaited after it: the X server takes
+# the events of xdotool's runs in turn and the window handles them in turn,
+# so the keys sent next reach the control the click focused. The caller
+# checks the click's effect where the window shows it: the listing saved or
+# copied.
+click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
 # Closes the window with Alt+F and waits for its process to end.
 close_window() {
