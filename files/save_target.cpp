@@ -1,6 +1,7 @@
 #include "files/save_target.h"
 
 #include "files/io_error.h"
+#include "files/save_steps.h"
 
 #include <QFile>
 
@@ -57,6 +58,7 @@ std::optional<Descriptor> openEntry(int directory, const QByteArray &name)
 // checked is not the one followed.
 QByteArray followedLink(const Descriptor &link, int directory, const QByteArray &name, int &linksLeft)
 {
+    reached(SaveStep::LinkOpened);
     if (--linksLeft < 0)
         throwSystemFault(ELOOP);
     const uid_t owner = statusOf(link.get()).st_uid;
