@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 #include <fcntl.h>
@@ -67,15 +68,18 @@ class UnchangedSave : public testing::TestWithParam<HeldCase>
 TEST_P(UnchangedSave, LeavesAFileThatHoldsTheBytesAsItIs)
 {
     const HeldCase &held = GetParam();
-    if (held.needsNonRoot && ::geteuid() == 0)
-        GTEST_SKIP() << "root reads a file whatever its mode";
     TemporaryWorkDir dir;
     writeBytes("Secrets.pas", held.held);
     ASSERT_EQ(::chmod("Secrets.pas", held.mode), 0);
     backdate("Secrets.pas");
+    // Root reads a file whatever its mode.
+    std::optional<AsUnprivilegedUser> unprivileged;
+    if (held.needsNonRoot)
+        unprivileged.emplace(QStringList{"Secrets.pas"});
     const struct stat before = statusOf("Secrets.pas");
 
     const ombrelis::SaveOutcome outcome = ombrelis::saveUnlessSame(unit, "Secrets.pas");
+    unprivileged.reset();
 
     const struct stat after = statusOf("Secrets.pas");
     EXPECT_EQ(readBytes("Secrets.pas"), unit);
