@@ -8,6 +8,14 @@
 
 namespace ombrelis {
 
+struct stat statusOf(int fd)
+{
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        throwSystemFault(errno);
+    return status;
+}
+
 std::optional<struct stat> statusOf(int directory, const QByteArray &name)
 {
     struct stat status;
