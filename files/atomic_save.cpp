@@ -9,9 +9,11 @@
 #include <QtGlobal>
 
 #if defined(Q_OS_LINUX)
+#include "files/entry_status.h"
 #include "files/file_identity.h"
 #include "files/in_place_rewrite.h"
 #include "files/kept_attributes.h"
+#include "files/save_steps.h"
 #include "files/save_target.h"
 #include "files/temporary_copy.h"
 
@@ -27,8 +29,8 @@ namespace {
 
 #if defined(Q_OS_LINUX)
 
-// How many times a save checks the target again when it changed between its
-// check and its replacement, before it gives up. Saves running together
+// How many times a save looks again at a target that changed between its
+// first look and its rename, before it gives up. Saves running together
 // each replace it once, and an attempt with a written copy costs little: far
 // more than they need, it only stops a target that never stops changing.
 constexpr int MaxAttempts = 100;
@@ -57,47 +59,79 @@ int directorySyncError(const SaveTarget &target)
                   QStringLiteral("%1 est remplacé, mais %2 : %3").arg(target.shownPath, what, ioErrorText(systemError)));
 }
 
-// Gives the copy the target's attributes and puts it in the target's place:
-// false when the target, or its attributes, changed since they were taken,
-// and nothing was replaced.
-bool replaceWith(TemporaryCopy &copy, const SaveTarget &target)
+enum class Standing { AsFound, Changed };
+
+// Whether the target's name still names what was found there: that file,
+// with the attributes the copy was given from it, or nothing. A change of
+// its mode, owner, ACL or extended attributes moves its change time.
+Standing standing(const SaveTarget &target, const std::optional<struct stat> &given)
+{
+    const std::optional<struct stat> now = statusOf(target.directory.get(), target.name);
+    if (!now)
+        return target.existing ? Standing::Changed : Standing::AsFound;
+    const bool same = target.existing && given && sameFile(*now, *target.existing) && sameAttributes(*now, *given);
+    return same ? Standing::AsFound : Standing::Changed;
+}
+
+enum class Replacement { Done, TargetChanged };
+
+// The copy, written, takes the target's place with the target's attributes,
+// unless the target changed since it was found: then nothing is replaced.
+Replacement replaceWithCopy(TemporaryCopy &copy, const SaveTarget &target)
 {
     const std::optional<struct stat> given = keepAttributes(copy.fd(), target);
+    reached(SaveStep::AttributesGiven);
     // A copy that may not have reached the disk must not replace a file that has.
     if (const int error = syncError(copy.fd()))
         throwSystemFault(error);
-    if (!copy.replace(target, given))
-        return false;
+    reached(SaveStep::CopyFlushed);
+    if (standing(target, given) == Standing::Changed)
+        return Replacement::TargetChanged;
+    reached(SaveStep::TargetLookedAt);
+    if (copy.takePlaceOf(target) == TemporaryCopy::Rename::NameTaken)
+        return Replacement::TargetChanged;
+    reached(SaveStep::Renamed);
     if (const int error = directorySyncError(target))
         throwReplacedBut(target, QStringLiteral("son enregistrement sur le disque n'est pas confirmé"), error);
-    return true;
+    reached(SaveStep::DirectoryFlushed);
+    return Replacement::Done;
 }
 
-// The copy is written once: a file that changed meanwhile (another save
-// replaced it) is checked again and the same copy given its attributes, so
-// that saves running together each get through in a few attempts. Only a
-// file gone, or now in another directory, calls for a new copy. A directory
-// that takes no new file from the user has a file they may write rewritten
-// in place.
+// A copy beside the target holding bytes, once the copies of dead writers
+// are removed; none when the directory takes no new file from the user.
+std::unique_ptr<TemporaryCopy> writtenCopy(const QByteArray &bytes, const SaveTarget &target)
+{
+    removeStaleCopies(target);
+    std::unique_ptr<TemporaryCopy> copy = TemporaryCopy::beside(target);
+    if (copy) {
+        copy->write(bytes);
+        reached(SaveStep::CopyWritten);
+    }
+    return copy;
+}
+
+// The copy is written once: a target that changed (another save replaced
+// it) is found again and the same copy given its attributes, so that saves
+// running together each get through in a few attempts. Only a target now in
+// another directory calls for a new copy. A directory that takes no new file
+// from the user has a file they may write rewritten in place.
 void save(const QByteArray &bytes, const QString &path, SaveTarget target)
 {
-    for (int attempt = 1;;) {
-        removeStaleCopies(target);
-        const std::unique_ptr<TemporaryCopy> copy = TemporaryCopy::beside(target);
+    std::unique_ptr<TemporaryCopy> copy;
+    for (int attempt = 1;; ++attempt) {
+        if (!copy || !copy->isBeside(target))
+            copy = writtenCopy(bytes, target);
         if (!copy) {
             rewriteInPlace(bytes, target);
             return;
         }
-        copy->write(bytes);
-        do {
-            if (replaceWith(*copy, target))
-                return;
-            if (++attempt > MaxAttempts)
-                throw Failure(Failure::Kind::InputOutput,
-                              QStringLiteral("%1 change sans cesse pendant l'enregistrement : il n'est pas remplacé")
-                                  .arg(path));
-            target = replaceableTarget(path);
-        } while (target.existing && copy->isBeside(target));
+        if (replaceWithCopy(*copy, target) == Replacement::Done)
+            return;
+        if (attempt == MaxAttempts)
+            throw Failure(Failure::Kind::InputOutput,
+                          QStringLiteral("%1 change sans cesse pendant l'enregistrement : il n'est pas remplacé")
+                              .arg(path));
+        target = replaceableTarget(path);
     }
 }
 

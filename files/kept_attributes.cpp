@@ -1,5 +1,6 @@
 #include "files/kept_attributes.h"
 
+#include "files/entry_status.h"
 #include "files/failure.h"
 #include "files/io_error.h"
 
@@ -71,14 +72,6 @@ void keepExtendedAttributes(int copy, const SaveTarget &target)
         if (::fsetxattr(copy, name.constData(), value.constData(), size_t(size), 0) != 0)
             throwAttributesNotKept(target);
     }
-}
-
-struct stat statusOf(int fd)
-{
-    struct stat status;
-    if (::fstat(fd, &status) != 0)
-        throwSystemFault(errno);
-    return status;
 }
 
 // A file that went to whoever saved it would be taken from its owner, and

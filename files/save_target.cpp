@@ -1,6 +1,8 @@
 #include "files/save_target.h"
 
+#include "files/entry_status.h"
 #include "files/io_error.h"
+#include "files/save_steps.h"
 
 #include <QFile>
 
@@ -19,14 +21,6 @@ namespace {
 constexpr int EntryFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
 constexpr int MaxLinks = 40; // as Linux, before it gives up with ELOOP
-
-struct stat statusOf(int fd)
-{
-    struct stat status;
-    if (::fstat(fd, &status) != 0)
-        throwSystemFault(errno);
-    return status;
-}
 
 // An entry of a directory held open, as failures name it.
 QString entryName(int directory, const QByteArray &name)
@@ -57,6 +51,7 @@ std::optional<Descriptor> openEntry(int directory, const QByteArray &name)
 // checked is not the one followed.
 QByteArray followedLink(const Descriptor &link, int directory, const QByteArray &name, int &linksLeft)
 {
+    reached(SaveStep::LinkOpened);
     if (--linksLeft < 0)
         throwSystemFault(ELOOP);
     const uid_t owner = statusOf(link.get()).st_uid;

@@ -1,5 +1,6 @@
 #include "files/temporary_copy.h"
 
+#include "files/entry_status.h"
 #include "files/failure.h"
 #include "files/file_identity.h"
 #include "files/io_error.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,9 +23,13 @@ namespace ombrelis {
 namespace {
 
 // Long enough to tell copies apart, short enough that a copy of a name of
-// 255 bytes, with its number, its letters and two inode numbers in
-// hexadecimal, still has a name the system takes.
+// 255 bytes, with its prefix, number and letters, still has a name the
+// system takes.
 constexpr qsizetype KeptNameBytes = 180;
+constexpr int RandomLetters = 6;
+// Names taken by other copies before one is free: far more than saves
+// running together ever take.
+constexpr int MaxNamesTried = 100;
 
 QByteArray copyPrefix(const QByteArray &name)
 {
@@ -36,73 +40,53 @@ QByteArray copyName(const QByteArray &name)
 {
     static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QByteArray suffix;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < RandomLetters; ++i)
         suffix += alphabet[QRandomGenerator::global()->bounded(int(sizeof(alphabet) - 1))];
     return copyPrefix(name) + QByteArray::number(::getpid()) + '-' + suffix;
 }
 
-QByteArray hexadecimal(ino_t inode)
-{
-    return QByteArray::number(quint64(inode), 16);
-}
-
-// What a copy's name says of it: the process that wrote it and, once it was
-// named for an exchange, the two files that may bear that name: the copy
-// itself, or the file checked that the exchange put there.
-struct CopyName
-{
-    pid_t writer = 0; // 0 when the name is not one of ours
-    QList<quint64> inodes;
-};
-
-CopyName copyNameOf(const QByteArray &entry, const QByteArray &prefix)
+// The process that wrote the copy of that name; 0 when the name is not one
+// of ours.
+pid_t writerOf(const QByteArray &entry, const QByteArray &prefix)
 {
     if (!entry.startsWith(prefix))
-        return {};
+        return 0;
     const QList<QByteArray> parts = entry.mid(prefix.size()).split('-');
-    const QList<QByteArray> named = parts.value(1).split('.');
-    if (parts.size() != 2 || named[0].size() != 6 || (named.size() != 1 && named.size() != 3))
-        return {};
+    if (parts.size() != 2 || parts[1].size() != RandomLetters)
+        return 0;
     bool ok = false;
     const qlonglong pid = parts[0].toLongLong(&ok);
-    if (!ok || pid <= 0 || pid > INT_MAX)
-        return {};
-    CopyName name{pid_t(pid), {}};
-    for (qsizetype i = 1; i < named.size(); ++i) {
-        name.inodes << named[i].toULongLong(&ok, 16);
-        if (!ok)
-            return {};
-    }
-    return name;
+    return ok && pid > 0 && pid <= INT_MAX ? pid_t(pid) : 0;
 }
 
 // No process of that number here, and no lock on the copy: a writer in
 // another PID namespace (a container sharing the directory) still holds its
-// lock. An exchange that could not be undone, or whose writer was killed
-// before the undo, leaves another file under the copy's name: one whose
-// inode the name does not give is not the copy's, and is kept.
-bool abandoned(const SaveTarget &target, const char *entry, const CopyName &name)
+// lock.
+bool abandoned(const SaveTarget &target, const char *entry, pid_t writer)
 {
-    if (::kill(name.writer, 0) == 0 || errno != ESRCH)
+    if (::kill(writer, 0) == 0 || errno != ESRCH)
         return false;
     const Descriptor copy(::openat(target.directory.get(), entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status;
     if (copy.get() < 0 || ::fstat(copy.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
-    if (!name.inodes.isEmpty() && !name.inodes.contains(quint64(status.st_ino)))
-        return false;
     const bool ours = status.st_uid == ::geteuid() || (target.existing && status.st_uid == target.existing->st_uid);
     return ours && ::flock(copy.get(), LOCK_EX | LOCK_NB) == 0;
 }
 
-// Renames within the copy's directory, never over another entry where the
-// system can tell (NFS and CIFS cannot).
-int renameFree(int directory, const QByteArray &from, const QByteArray &to)
+// 0 once renamed, or the system's error. Never over another entry where the
+// system can tell (NFS and CIFS cannot, and refuse the flag).
+int renameToFreeName(int directory, const QByteArray &from, const QByteArray &to)
 {
     if (::renameat2(directory, from.constData(), directory, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
+    return ::renameat(directory, from.constData(), directory, to.constData()) == 0 ? 0 : errno;
+}
+
+int renameOver(int directory, const QByteArray &from, const QByteArray &to)
+{
     return ::renameat(directory, from.constData(), directory, to.constData()) == 0 ? 0 : errno;
 }
 
@@ -126,63 +110,32 @@ TemporaryCopy::TemporaryCopy(const SaveTarget &target)
 bool TemporaryCopy::create(const SaveTarget &target)
 {
     for (int attempt = 0; m_fd.get() < 0; ++attempt) {
-        m_createdName = copyName(target.name);
-        m_name = m_createdName;
+        m_name = copyName(target.name);
         m_fd.reset(::openat(m_directory.get(), m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             0600));
         if (m_fd.get() < 0 && (errno == EACCES || errno == EPERM))
             return false;
-        if (m_fd.get() < 0 && (errno != EEXIST || attempt == 100))
+        if (m_fd.get() < 0 && (errno != EEXIST || attempt == MaxNamesTried))
             throwSystemFault(errno);
     }
     ::flock(m_fd.get(), LOCK_EX | LOCK_NB);
     return true;
 }
 
-// Another save undoing its exchange may have put its own copy under our name.
+// Whoever may write the directory may have put another file under the
+// copy's name: that one is not removed.
 TemporaryCopy::~TemporaryCopy()
 {
-    if (m_named && holdsTheCopy(m_name))
+    if (m_named && holdsTheCopy())
         ::unlinkat(m_directory.get(), m_name.constData(), 0);
 }
 
-bool TemporaryCopy::holdsTheCopy(const QByteArray &name) const
+bool TemporaryCopy::holdsTheCopy() const
 {
     struct stat named;
     struct stat copy;
-    return ::fstatat(m_directory.get(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+    return ::fstatat(m_directory.get(), m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
         && ::fstat(m_fd.get(), &copy) == 0 && sameFile(named, copy);
-}
-
-// Whether the target's name still names what was checked: that file, with
-// the attributes the copy was given, or nothing.
-bool TemporaryCopy::stands(const SaveTarget &target, const std::optional<struct stat> &given) const
-{
-    struct stat standing;
-    const bool taken = ::fstatat(m_directory.get(), target.name.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!taken && errno != ENOENT)
-        throwSystemFault(errno);
-    if (!taken)
-        return !target.existing;
-    return target.existing && sameFile(standing, *target.existing) && given && sameAttributes(standing, *given);
-}
-
-// Named for its exchange with the checked file, the copy's name says which
-// two files may bear it once the writer is gone: the next save then tells
-// the copy, or the file checked, from a file another put in the target's
-// place, which the exchange would leave there.
-void TemporaryCopy::nameForExchange(const SaveTarget &target)
-{
-    struct stat copy;
-    if (::fstat(m_fd.get(), &copy) != 0)
-        throwSystemFault(errno);
-    const QByteArray name =
-        m_createdName + '.' + hexadecimal(copy.st_ino) + '.' + hexadecimal(target.existing->st_ino);
-    if (name == m_name)
-        return;
-    if (const int error = renameFree(m_directory.get(), m_name, name))
-        throwSystemFault(error);
-    m_name = name;
 }
 
 bool TemporaryCopy::isBeside(const SaveTarget &target) const
@@ -203,77 +156,20 @@ void TemporaryCopy::write(const QByteArray &bytes)
     }
 }
 
-// Renaming over the name would replace whatever stands there by then. The
-// copy takes a free name only (RENAME_NOREPLACE), or is exchanged with the
-// file standing there (RENAME_EXCHANGE), which is put back when it is not
-// the one checked.
-bool TemporaryCopy::replace(const SaveTarget &target, const std::optional<struct stat> &given)
+TemporaryCopy::Rename TemporaryCopy::takePlaceOf(const SaveTarget &target)
 {
-    if (target.existing)
-        nameForExchange(target);
     // Another file put under the copy's name would take the target's place.
-    if (!holdsTheCopy(m_name))
+    if (!holdsTheCopy())
         throwCopyReplaced(target);
-    // An exchange found wrong and undone would show this copy in the target's
-    // place for a moment, and send other saves running together back to
-    // their check: a name that no longer names what was checked is left
-    // alone.
-    if (!stands(target, given))
-        return false;
-    const unsigned flags = target.existing ? RENAME_EXCHANGE : RENAME_NOREPLACE;
-    if (::renameat2(m_directory.get(), m_name.constData(), m_directory.get(), target.name.constData(), flags) == 0) {
-        m_named = false;
-        return !target.existing || keepIfChecked(target, *given);
-    }
-    if (errno == EEXIST || errno == ENOENT)
-        return false;
-    if (errno != EINVAL && errno != ENOSYS)
-        throwSystemFault(errno);
-    // A file system that knows neither (NFS, CIFS) has the name renamed over,
-    // just after it was looked at again: only an entry put there in that
-    // instant is replaced unchecked.
-    if (!stands(target, given))
-        return false;
-    if (::renameat(m_directory.get(), m_name.constData(), m_directory.get(), target.name.constData()) != 0)
-        throwSystemFault(errno);
+    const int directory = m_directory.get();
+    const int error = target.existing ? renameOver(directory, m_name, target.name)
+                                      : renameToFreeName(directory, m_name, target.name);
+    if (error == EEXIST)
+        return Rename::NameTaken;
+    if (error != 0)
+        throwSystemFault(error);
     m_named = false;
-    return true;
-}
-
-// Exchanged, the file replaced bears the copy's name. It goes if it is the
-// one checked, or one the copy could have replaced as well, showing the
-// same mode and owner: a regular file with the attributes the copy was
-// given, as another save running together leaves. Any other is put back if
-// the copy still stands in its place. Should that fail, its new name is the
-// only one it has: it is kept, and the user told where.
-bool TemporaryCopy::keepIfChecked(const SaveTarget &target, const struct stat &given)
-{
-    struct stat replaced;
-    const bool replaceable = ::fstatat(m_directory.get(), m_name.constData(), &replaced, AT_SYMLINK_NOFOLLOW) == 0
-        && (sameFile(replaced, *target.existing) || (S_ISREG(replaced.st_mode) && sameOwnerAndMode(replaced, given)));
-    if (replaceable) {
-        ::unlinkat(m_directory.get(), m_name.constData(), 0);
-        return true;
-    }
-    if (!holdsTheCopy(target.name))
-        throwNotPutBack(target, QStringLiteral("un autre fichier y a pris la place de la copie"));
-    if (::renameat2(m_directory.get(), m_name.constData(), m_directory.get(), target.name.constData(),
-                    RENAME_EXCHANGE) != 0)
-        throwNotPutBack(target, ioErrorText(errno));
-    m_named = true;
-    // What came back is what stood in the target's place at the undoing: a
-    // file put there over the copy is no copy of ours.
-    if (!holdsTheCopy(m_name))
-        throwCopyReplaced(target);
-    return false;
-}
-
-void TemporaryCopy::throwNotPutBack(const SaveTarget &target, const QString &why) const
-{
-    throw Failure(Failure::Kind::InputOutput,
-                  QStringLiteral("%1 a changé pendant l'enregistrement, et le fichier venu à sa place n'a pu y être "
-                                 "remis : il porte le nom %2 : %3")
-                      .arg(target.shownPath, QFile::decodeName(m_name), why));
+    return Rename::Done;
 }
 
 void TemporaryCopy::throwCopyReplaced(const SaveTarget &target) const
@@ -295,8 +191,8 @@ void removeStaleCopies(const SaveTarget &target)
     }
     const QByteArray prefix = copyPrefix(target.name);
     while (const dirent *entry = ::readdir(entries)) {
-        const CopyName name = copyNameOf(QByteArray(entry->d_name), prefix);
-        if (name.writer != 0 && abandoned(target, entry->d_name, name))
+        const pid_t writer = writerOf(QByteArray(entry->d_name), prefix);
+        if (writer != 0 && abandoned(target, entry->d_name, writer))
             ::unlinkat(target.directory.get(), entry->d_name, 0);
     }
     ::closedir(entries);

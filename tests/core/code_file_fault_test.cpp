@@ -106,11 +106,9 @@ TEST_F(TmpfsWorkDir, AReadOnlyFileSystemKeepsThePreviousListing)
 }
 
 // A listing the user may write is rewritten in place there; a read-only one
-// is kept.
+// is kept, even by root, who writes through directory permissions.
 TEST(UnwritableDirectory, KeepsThePreviousListing)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes through directory permissions; the read-only mount covers this";
     TemporaryWorkDir dir;
     writeBytes(dir.filePath("CODE.DTA"), previousListing);
     QFile::setPermissions(dir.filePath("CODE.DTA"), QFile::ReadOwner);

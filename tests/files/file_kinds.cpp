@@ -206,3 +206,22 @@ void makeUnservedBlockDevice(const QString &name)
     }
     GTEST_SKIP() << "every block device number kept for local use is served here";
 }
+
+AsUnprivilegedUser::AsUnprivilegedUser(const QStringList &handedOver) : m_wasRoot(::geteuid() == 0)
+{
+    if (!m_wasRoot)
+        return;
+    const QStringList paths = handedOver + QStringList{"."};
+    for (const QString &path : paths)
+        changeOwner(path, OtherUser, OtherUser);
+    EXPECT_EQ(::setegid(gid_t(OtherUser)), 0) << systemError();
+    EXPECT_EQ(::seteuid(OtherUser), 0) << systemError();
+}
+
+AsUnprivilegedUser::~AsUnprivilegedUser()
+{
+    if (!m_wasRoot)
+        return;
+    EXPECT_EQ(::seteuid(0), 0) << systemError();
+    EXPECT_EQ(::setegid(0), 0) << systemError();
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -59,6 +60,22 @@ void makeDeviceNode(const QString &name, char kind, dev_t device);
 // A block device node of a number no driver serves, so that it leads
 // nowhere; skips the test when every number kept for local use is served.
 void makeUnservedBlockDevice(const QString &name);
+
+// For as long as it lives, root acts as OtherUser (its effective ids):
+// the current directory and the files named are given to OtherUser first,
+// so that a case that needs a user without root's rights runs for root as
+// for anyone. A user who is not root stays who they are.
+class AsUnprivilegedUser
+{
+public:
+    explicit AsUnprivilegedUser(const QStringList &handedOver = {});
+    ~AsUnprivilegedUser();
+    AsUnprivilegedUser(const AsUnprivilegedUser &) = delete;
+    AsUnprivilegedUser &operator=(const AsUnprivilegedUser &) = delete;
+
+private:
+    bool m_wasRoot;
+};
 
 // Ids of no account, that own files made for other users.
 constexpr uid_t OtherUser = 4242;

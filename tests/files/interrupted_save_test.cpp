@@ -1,12 +1,14 @@
-// ombrelis-cli saving while strace holds it after one of its calls, or makes
-// one fail: a link planted while the save waits is not followed, a save held
-// or killed anywhere leaves the old file or the new one with the old
-// attributes, concurrent saves keep them too, a copy killed before its rename
-// is removed by the next save, an exchange that cannot be undone removes
-// nothing, and a failure after the rename says that the new file is in
-// place.
+// A save stopped at each of its steps, in process: a link planted while the
+// save waits is not followed, what stands in the file's place is looked at
+// again before the rename, a save killed after any step leaves the old file
+// or the new one with the old attributes, saves running together each get
+// through, and a copy left by a killed save is removed by the next one. One
+// run under strace checks the real system calls and their failures.
+#include "files/atomic_save.h"
 #include "files/file_kinds.h"
-#include "files/held_save.h"
+#include "files/stopped_save.h"
+#include "files/traced_save.h"
+#include "support/failure_of.h"
 #include "support/process_run.h"
 #include "support/qt_printers.h"
 #include "support/temporary_work_dir.h"
@@ -32,13 +34,15 @@
 namespace {
 
 using ::PrintTo;
+using ombrelis::SaveStep;
 
 constexpr int GuardMilliseconds = 30000;
+const QString NoError("(no error)");
+const QByteArray listing("CONST\r\n   cle = 'B';\r\n");
 
-// The copy just synced, before it replaces the listing; the listing's name
-// just looked at, right before the rename.
-const QRegularExpression copySynced(QStringLiteral("^\\d+ +fsync\\("));
-const QRegularExpression lookedAt(QStringLiteral("newfstatat\\(\\d+, \"CODE\\.DTA\""));
+// The steps of a save that may wait while its copy is beside the file.
+const SaveStep stepsBeforeTheRename[] = {SaveStep::CopyWritten, SaveStep::AttributesGiven, SaveStep::CopyFlushed,
+                                         SaveStep::TargetLookedAt};
 
 // The temporary copies beside name: every entry but name itself.
 QStringList copiesBeside(const QString &directory, const QString &name)
@@ -46,12 +50,6 @@ QStringList copiesBeside(const QString &directory, const QString &name)
     QStringList entries = QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     entries.removeAll(name);
     return entries;
-}
-
-ino_t inodeOf(const QString &path)
-{
-    struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
 pid_t deadProcess()
@@ -63,31 +61,40 @@ pid_t deadProcess()
     return child;
 }
 
-// While the save waits after its check, another user swaps the listing for
-// a link to a file of their choosing: the rename replaces the link itself.
+// While the save waits, another user swaps the listing for a link to a file
+// of their choosing: before the save's last look, the save finds the link
+// and refuses it; after it, the rename replaces the link itself.
 TEST(InterruptedSave, ALinkPlantedWhileTheSaveWaitsIsNotFollowed)
 {
     requireRoot("giving a link to another user");
-    requireStrace();
     if (IsSkipped())
         return;
-    TemporaryWorkDir dir;
-    writeBytes("victim", "victim's own\n");
-    ASSERT_TRUE(QDir().mkdir("shared"));
-    ASSERT_EQ(::chmod("shared", 01777), 0);
-    writeBytes("shared/CODE.DTA", "previous\r\n");
+    for (const SaveStep step : stepsBeforeTheRename) {
+        SCOPED_TRACE(nameOf(step));
+        TemporaryWorkDir dir;
+        writeBytes("victim", "victim's own\n");
+        ASSERT_TRUE(QDir().mkdir("shared"));
+        ASSERT_EQ(::chmod("shared", 01777), 0);
+        writeBytes("shared/CODE.DTA", "previous\r\n");
 
-    HeldSave save("shared/CODE.DTA", "faccessat2");
-    ASSERT_TRUE(save.holdAfter(QRegularExpression("faccessat2\\(")));
-    ASSERT_TRUE(QFile::remove("shared/CODE.DTA"));
-    makeLink("../victim", "shared/CODE.DTA", OtherUser);
-    ASSERT_TRUE(save.finish());
+        StoppedSave save(listing, "shared/CODE.DTA");
+        ASSERT_TRUE(save.holdAt(step));
+        ASSERT_TRUE(QFile::remove("shared/CODE.DTA"));
+        makeLink("../victim", "shared/CODE.DTA", OtherUser);
+        const QString outcome = save.finish();
 
-    EXPECT_EQ(readBytes("victim"), "victim's own\n");
-    if (save.status() == 0) {
-        EXPECT_EQ(readBytes("shared/CODE.DTA"), listingOfA);
+        EXPECT_EQ(readBytes("victim"), "victim's own\n");
+        if (step == SaveStep::TargetLookedAt) {
+            EXPECT_EQ(outcome, NoError);
+            EXPECT_FALSE(QFileInfo("shared/CODE.DTA").isSymLink());
+            EXPECT_EQ(readBytes("shared/CODE.DTA"), listing);
+        } else {
+            EXPECT_EQ(outcome, "Impossible d'enregistrer le fichier shared/CODE.DTA : le lien "
+                                   + QFileInfo(dir.path()).canonicalFilePath()
+                                   + "/shared/CODE.DTA appartient à un autre utilisateur : il n'est pas suivi");
+        }
+        EXPECT_EQ(copiesBeside("shared", "CODE.DTA"), QStringList());
     }
-    EXPECT_EQ(copiesBeside("shared", "CODE.DTA"), QStringList());
 }
 
 // A link is checked and read through the very entry opened: another user
@@ -95,7 +102,6 @@ TEST(InterruptedSave, ALinkPlantedWhileTheSaveWaitsIsNotFollowed)
 TEST(InterruptedSave, ALinkSwappedAfterItWasOpenedIsNotFollowed)
 {
     requireRoot("giving a link to another user");
-    requireStrace();
     if (IsSkipped())
         return;
     TemporaryWorkDir dir;
@@ -106,114 +112,92 @@ TEST(InterruptedSave, ALinkSwappedAfterItWasOpenedIsNotFollowed)
     makeLink("../mine", "shared/CODE.DTA");
     makeLink("../victim", "shared/theirs", OtherUser);
 
-    HeldSave save("shared/CODE.DTA", "openat");
-    ASSERT_TRUE(save.holdAfter(QRegularExpression("openat\\(\\d+, \"CODE\\.DTA\", .*O_PATH")));
+    StoppedSave save(listing, "shared/CODE.DTA");
+    ASSERT_TRUE(save.holdAt(SaveStep::LinkOpened));
     ASSERT_EQ(::renameat2(AT_FDCWD, "shared/CODE.DTA", AT_FDCWD, "shared/theirs", RENAME_EXCHANGE), 0);
-    ASSERT_TRUE(save.finish());
+    EXPECT_EQ(save.finish(), NoError);
 
     EXPECT_EQ(readBytes("victim"), "victim's own\n");
-    EXPECT_EQ(save.status(), 0) << save.error().toStdString();
-    EXPECT_EQ(readBytes("mine"), listingOfA);
+    EXPECT_EQ(readBytes("mine"), listing);
 }
 
 // What stands at the name when the copy takes its place must be what was
-// checked: a file another user created meanwhile in a sticky directory, or
-// a FIFO put in the listing's place, is left where it is and refused. With
-// renameat2's flags, even one put there just after the name was last looked
-// at; without them (EINVAL, as on NFS), one put there before that look.
-TEST(InterruptedSave, AnEntryPutInTheTargetsPlaceAfterTheCheckIsNotReplaced)
+// found at first: a file another user created meanwhile in a sticky
+// directory, even just after the save's last look (the rename takes only a
+// free name), or a FIFO put in the listing's place before that look, is
+// left where it is and refused.
+TEST(InterruptedSave, AnEntryPutInTheTargetsPlaceIsNotReplaced)
 {
     requireRoot("giving a file to another user");
-    requireStrace();
     if (IsSkipped())
         return;
-    for (const bool withoutFlags : {false, true}) {
-        for (const bool fifo : {false, true}) {
-            SCOPED_TRACE(fifo ? "a FIFO instead of the listing" : "another user's file where there was none");
-            SCOPED_TRACE(withoutFlags ? "without renameat2's flags" : "with renameat2's flags");
-            TemporaryWorkDir dir;
-            ASSERT_TRUE(QDir().mkdir("shared"));
-            ASSERT_EQ(::chmod("shared", 01777), 0);
-            if (fifo)
-                writeBytes("shared/CODE.DTA", "previous\r\n");
+    struct Case
+    {
+        const char *what;
+        bool fifo;
+        SaveStep step;
+    };
+    const Case cases[] = {
+        {"another user's file where there was none, before the last look", false, SaveStep::CopyFlushed},
+        {"another user's file where there was none, after the last look", false, SaveStep::TargetLookedAt},
+        {"a FIFO instead of the listing, before the last look", true, SaveStep::CopyFlushed},
+        {"a FIFO instead of the listing, before its attributes are given", true, SaveStep::CopyWritten},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryWorkDir dir;
+        ASSERT_TRUE(QDir().mkdir("shared"));
+        ASSERT_EQ(::chmod("shared", 01777), 0);
+        if (c.fifo)
+            writeBytes("shared/CODE.DTA", "previous\r\n");
 
-            HeldSave save("shared/CODE.DTA", withoutFlags ? "fsync" : "newfstatat",
-                          withoutFlags ? QStringList{"renameat2:error=EINVAL"} : QStringList());
-            ASSERT_TRUE(save.holdAfter(withoutFlags ? copySynced : lookedAt));
-            if (fifo) {
-                ASSERT_TRUE(QFile::remove("shared/CODE.DTA"));
-                makeFifo("shared/CODE.DTA");
-            } else {
-                writeBytes("shared/CODE.DTA", "theirs\n");
-                changeOwner("shared/CODE.DTA", OtherUser, ThirdUser);
-            }
-            ASSERT_TRUE(save.finish());
+        StoppedSave save(listing, "shared/CODE.DTA");
+        ASSERT_TRUE(save.holdAt(c.step));
+        if (c.fifo) {
+            ASSERT_TRUE(QFile::remove("shared/CODE.DTA"));
+            makeFifo("shared/CODE.DTA");
+        } else {
+            writeBytes("shared/CODE.DTA", "theirs\n");
+            changeOwner("shared/CODE.DTA", OtherUser, ThirdUser);
+        }
 
-            EXPECT_EQ(save.status(), 1);
-            EXPECT_EQ(save.error(), fifo ? QString("ombrelis-cli: Impossible d'enregistrer le fichier shared/CODE.DTA : un "
-                                                   "tube nommé n'est pas un fichier ordinaire\n")
-                                         : "ombrelis-cli: Impossible d'enregistrer le fichier shared/CODE.DTA : le "
-                                           "fichier appartient à un autre utilisateur, dans le dossier partagé "
-                                               + QFileInfo(dir.path()).canonicalFilePath() + "/shared\n");
-            const TreeState tree = treeState("shared");
-            ASSERT_EQ(tree.size(), 1u) << "a copy is left";
-            EXPECT_EQ(tree.begin()->second.kind, fifo ? 'p' : '-');
-            if (!fifo) {
-                EXPECT_EQ(tree.begin()->second.data, "theirs\n");
-            }
+        EXPECT_EQ(save.finish(), c.fifo ? QString("Impossible d'enregistrer le fichier shared/CODE.DTA : un tube nommé "
+                                                  "n'est pas un fichier ordinaire")
+                                        : "Impossible d'enregistrer le fichier shared/CODE.DTA : le fichier appartient "
+                                          "à un autre utilisateur, dans le dossier partagé "
+                                              + QFileInfo(dir.path()).canonicalFilePath() + "/shared");
+        const TreeState tree = treeState("shared");
+        ASSERT_EQ(tree.size(), 1u) << "a copy is left";
+        EXPECT_EQ(tree.begin()->second.kind, c.fifo ? 'p' : '-');
+        if (!c.fifo) {
+            EXPECT_EQ(tree.begin()->second.data, "theirs\n");
         }
     }
-}
-
-// Without renameat2's flags the save still replaces the listing, keeping
-// what it was.
-TEST(InterruptedSave, WithoutRenameFlagsTheListingIsReplacedAndKeepsItsAttributes)
-{
-    requireStrace();
-    if (IsSkipped())
-        return;
-    TemporaryWorkDir dir;
-    writeBytes("CODE.DTA", "previous\r\n");
-    ASSERT_EQ(::chmod("CODE.DTA", 0640), 0);
-    setAttribute("CODE.DTA", "user.origin", "ombrelis");
-    if (IsSkipped() || HasFatalFailure())
-        return;
-    TreeState expected = treeState(dir.path());
-
-    HeldSave save("CODE.DTA", "", {"renameat2:error=EINVAL"});
-    ASSERT_TRUE(save.finish());
-
-    EXPECT_EQ(save.status(), 0) << save.error().toStdString();
-    expected["CODE.DTA"].data = listingOfA;
-    EXPECT_EQ(treeState(dir.path()), expected);
 }
 
 // The copy is readable by its owner alone while it is written, and has the
 // listing's mode once it waits to replace it. Killed there, a save leaves
 // it; the next save removes it, and keeps the copy of a save that is still
-// running.
+// running and whatever is not a copy.
 TEST(InterruptedSave, ACopyIsPrivateWhileWrittenAndOneLeftByAKilledSaveIsRemovedByTheNextSave)
 {
-    requireStrace();
-    if (IsSkipped())
-        return;
     TemporaryWorkDir dir;
     writeBytes("CODE.DTA", "previous\r\n");
     ASSERT_EQ(::chmod("CODE.DTA", 0644), 0);
 
-    HeldSave save("CODE.DTA", "write,fsync");
-    ASSERT_TRUE(save.holdAfter(QRegularExpression("write\\(\\d+, \"CONST")));
+    StoppedSave save(listing, "CODE.DTA");
+    ASSERT_TRUE(save.holdAt(SaveStep::CopyWritten));
     const QStringList copies = copiesBeside(dir.path(), "CODE.DTA");
     ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
     const QString copy = copies.value(0);
-    ASSERT_TRUE(copy.startsWith(".CODE.DTA.ombrelis-")) << copy.toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\.CODE\\.DTA\\.ombrelis-[0-9]+-\\w{6}$").match(copy).hasMatch())
+        << copy.toStdString();
     EXPECT_EQ(treeState(dir.path())[copy].mode, 0600u);
-    ASSERT_TRUE(save.holdAfter(copySynced));
+    ASSERT_TRUE(save.holdAt(SaveStep::CopyFlushed));
     EXPECT_EQ(treeState(dir.path())[copy].mode, 0644u);
-    EXPECT_EQ(readBytes(copy), listingOfA);
+    EXPECT_EQ(readBytes(copy), listing);
 
     save.kill();
-    save.finish();
     EXPECT_EQ(readBytes("CODE.DTA"), "previous\r\n");
     ASSERT_TRUE(QFile::exists(copy));
 
@@ -223,153 +207,117 @@ TEST(InterruptedSave, ACopyIsPrivateWhileWrittenAndOneLeftByAKilledSaveIsRemoved
     const QString running = QStringLiteral(".CODE.DTA.ombrelis-%1-abcdef").arg(::getpid());
     const QString elsewhere = QStringLiteral(".CODE.DTA.ombrelis-%1-mnopqr").arg(deadProcess());
     const QString gone = QStringLiteral(".CODE.DTA.ombrelis-%1-ghijkl").arg(deadProcess());
+    const QString longer = QStringLiteral(".CODE.DTA.ombrelis-%1-ghijkl.1.2").arg(deadProcess());
     writeBytes(running, "running");
     writeBytes(elsewhere, "elsewhere");
     writeBytes(gone, "gone");
-    // Named for an exchange by a writer now gone: the copy itself, whose
-    // inode its name gives, goes; a file the exchange left under the name
-    // stays.
-    const pid_t exchanging = deadProcess();
-    writeBytes("exchanged", "exchanged");
-    const QString exchangedCopy =
-        QStringLiteral(".CODE.DTA.ombrelis-%1-stuvwx.%2.0").arg(exchanging).arg(quint64(inodeOf("exchanged")), 0, 16);
-    ASSERT_TRUE(QFile::rename("exchanged", exchangedCopy));
-    const QString leftByTheExchange = QStringLiteral(".CODE.DTA.ombrelis-%1-yzabcd.1.2").arg(exchanging);
-    writeBytes(leftByTheExchange, "another's");
+    writeBytes(longer, "not named as a copy");
     writeBytes(".CODE.DTA.other", "not ours");
     QFile locked(elsewhere);
     ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
     ASSERT_EQ(::flock(locked.handle(), LOCK_EX), 0);
-    const ProcessRun next = runCli({"-k", "A", "m"});
-    EXPECT_EQ(next.status, 0);
-    EXPECT_EQ(readBytes("CODE.DTA"), listingOfA);
+    EXPECT_EQ(failureOf([] { ombrelis::saveAtomically(listing, "CODE.DTA"); }), NoError);
+    EXPECT_EQ(readBytes("CODE.DTA"), listing);
     QStringList left = copiesBeside(dir.path(), "CODE.DTA");
     left.sort();
-    QStringList kept{running, elsewhere, leftByTheExchange, ".CODE.DTA.other"};
+    QStringList kept{running, elsewhere, longer, ".CODE.DTA.other"};
     kept.sort();
     EXPECT_EQ(left, kept);
-}
-
-// The directory's sync fails once the new listing has replaced the old one:
-// the failure says that it is in place.
-TEST(InterruptedSave, AFailureAfterTheRenameSaysTheNewFileIsInPlace)
-{
-    requireStrace();
-    if (IsSkipped())
-        return;
-    TemporaryWorkDir dir;
-    writeBytes("CODE.DTA", "previous\r\n");
-    HeldSave save("CODE.DTA", "", {"fsync:error=EIO:when=2"});
-    ASSERT_TRUE(save.finish());
-    EXPECT_EQ(save.status(), 1);
-    EXPECT_EQ(save.error(), "ombrelis-cli: CODE.DTA est remplacé, mais son enregistrement sur le disque n'est pas "
-                            "confirmé : erreur d'entrée-sortie du support\n");
-    EXPECT_EQ(readBytes("CODE.DTA"), listingOfA);
-}
-
-// Another file, private where the listing was not, took the listing's place
-// just after the save last looked at it, and putting it back after the
-// exchange fails: it keeps the copy's name, which the failure gives, and
-// nothing is removed.
-TEST(InterruptedSave, AnExchangeThatCannotBeUndoneRemovesNothingAndSaysWhereTheFileIs)
-{
-    requireStrace();
-    if (IsSkipped())
-        return;
-    TemporaryWorkDir dir;
-    writeBytes("CODE.DTA", "previous\r\n");
-
-    // The copy named for the exchange, the exchange, then its undoing.
-    HeldSave save("CODE.DTA", "newfstatat", {"renameat2:error=EIO:when=3"});
-    ASSERT_TRUE(save.holdAfter(lookedAt));
-    ASSERT_TRUE(QFile::remove("CODE.DTA"));
-    writeBytes("CODE.DTA", "another\r\n");
-    ASSERT_EQ(::chmod("CODE.DTA", 0600), 0);
-    ASSERT_TRUE(save.finish());
-
-    EXPECT_EQ(save.status(), 1);
-    const QRegularExpressionMatch failure =
-        QRegularExpression("^ombrelis-cli: CODE\\.DTA a changé pendant l'enregistrement, et le fichier venu à sa "
-                           "place n'a pu y être remis : il porte le nom "
-                           "(\\.CODE\\.DTA\\.ombrelis-[0-9]+-\\w{6}\\.[0-9a-f]+\\.[0-9a-f]+) : erreur d'entrée-sortie "
-                           "du support\n$")
-            .match(save.error());
-    ASSERT_TRUE(failure.hasMatch()) << save.error().toStdString();
-    const TreeState tree = treeState(dir.path());
-    ASSERT_EQ(tree.size(), 2u);
-    EXPECT_EQ(tree.at(failure.captured(1)).data, "another\r\n");
-    EXPECT_EQ(tree.at("CODE.DTA").data, listingOfA);
-
-    // The next save, its writer gone, takes it for no copy of its own.
-    const ProcessRun next = runCli({"-k", "A", "m"});
-    EXPECT_EQ(next.status, 0) << next.err.toStdString();
-    EXPECT_EQ(treeState(dir.path()), tree);
 }
 
 // The owner makes the listing private and changes its attributes while a
 // save waits to replace it: the new listing has what the file has then.
 TEST(InterruptedSave, AttributesChangedWhileTheSaveWaitsAreTheOnesKept)
 {
-    requireStrace();
-    if (IsSkipped())
-        return;
-    TemporaryWorkDir dir;
-    writeBytes("CODE.DTA", "previous\r\n");
-    ASSERT_EQ(::chmod("CODE.DTA", 0644), 0);
-    setAttribute("CODE.DTA", "user.origin", "ombrelis");
-    if (IsSkipped() || HasFatalFailure())
-        return;
+    for (const SaveStep step : stepsBeforeTheRename) {
+        if (step == SaveStep::TargetLookedAt)
+            continue; // past the last look, the change may be lost: the instant the save gives up
+        SCOPED_TRACE(nameOf(step));
+        TemporaryWorkDir dir;
+        writeBytes("CODE.DTA", "previous\r\n");
+        ASSERT_EQ(::chmod("CODE.DTA", 0644), 0);
+        setAttribute("CODE.DTA", "user.origin", "ombrelis");
+        if (IsSkipped() || HasFatalFailure())
+            return;
 
-    HeldSave save("CODE.DTA", "fsync");
-    ASSERT_TRUE(save.holdAfter(copySynced));
-    ASSERT_EQ(::chmod("CODE.DTA", 0600), 0);
-    ASSERT_EQ(::removexattr("CODE.DTA", "user.origin"), 0);
-    setAttribute("CODE.DTA", "user.late", "yes");
-    FileState expected = treeState(dir.path()).at("CODE.DTA");
-    ASSERT_TRUE(save.finish());
+        StoppedSave save(listing, "CODE.DTA");
+        ASSERT_TRUE(save.holdAt(step));
+        ASSERT_EQ(::chmod("CODE.DTA", 0600), 0);
+        ASSERT_EQ(::removexattr("CODE.DTA", "user.origin"), 0);
+        setAttribute("CODE.DTA", "user.late", "yes");
+        FileState expected = treeState(dir.path()).at("CODE.DTA");
+        EXPECT_EQ(save.finish(), NoError);
 
-    EXPECT_EQ(save.status(), 0) << save.error().toStdString();
-    expected.data = listingOfA;
-    const TreeState alone{{"CODE.DTA", expected}};
-    EXPECT_EQ(treeState(dir.path()), alone);
+        expected.data = listing;
+        const TreeState alone{{"CODE.DTA", expected}};
+        EXPECT_EQ(treeState(dir.path()), alone);
+    }
 }
 
-// A private file put in the listing's place after the save's last look,
-// then another over the copy once exchanged: the first is not put back over
-// the second, but left under the copy's name, which the failure gives.
-TEST(InterruptedSave, AFileIsPutBackOnlyWhereTheCopyStillStands)
+// The real system calls: the copy created beside the file, synced, renamed
+// over it, then the directory synced; the directory's sync failing once the
+// new listing is in place says so; and a file system without renameat2's
+// flags (EINVAL, as NFS) still gets a new file.
+TEST(InterruptedSave, TheSystemCallsWriteSyncRenameAndSyncTheDirectory)
 {
     requireStrace();
     if (IsSkipped())
         return;
-    TemporaryWorkDir dir;
-    writeBytes("CODE.DTA", "previous\r\n");
-    writeBytes("first", "first\n");
-    ASSERT_EQ(::chmod("first", 0600), 0);
-    writeBytes("second", "second\n");
-
-    HeldSave save("CODE.DTA", "newfstatat,renameat2");
-    ASSERT_TRUE(save.holdAfter(lookedAt));
-    ASSERT_EQ(::rename("first", "CODE.DTA"), 0);
-    ASSERT_TRUE(save.holdAfter(QRegularExpression("RENAME_EXCHANGE\\) = 0")));
-    ASSERT_EQ(::rename("second", "CODE.DTA"), 0);
-    ASSERT_TRUE(save.finish());
-
-    EXPECT_EQ(save.status(), 1);
-    const QRegularExpressionMatch failure =
-        QRegularExpression("^ombrelis-cli: CODE\\.DTA a changé pendant l'enregistrement, et le fichier venu à sa "
-                           "place n'a pu y être remis : il porte le nom "
-                           "(\\.CODE\\.DTA\\.ombrelis-[0-9]+-\\w{6}\\.[0-9a-f]+\\.[0-9a-f]+) : un autre fichier y "
-                           "a pris la place de la copie\n$")
-            .match(save.error());
-    ASSERT_TRUE(failure.hasMatch()) << save.error().toStdString();
-    const TreeState tree = treeState(dir.path());
-    ASSERT_EQ(tree.size(), 2u);
-    EXPECT_EQ(tree.at("CODE.DTA").data, "second\n");
-    EXPECT_EQ(tree.at(failure.captured(1)).data, "first\n");
+    const QString calls = "openat,fsync,rename,renameat,renameat2";
+    {
+        SCOPED_TRACE("a plain save");
+        TemporaryWorkDir dir;
+        writeBytes("CODE.DTA", "previous\r\n");
+        const TracedSave save = tracedSave("CODE.DTA", calls);
+        EXPECT_EQ(save.status, 0) << save.error.toStdString();
+        EXPECT_EQ(readBytes("CODE.DTA"), listingOfA);
+        const QRegularExpression created(
+            "openat\\(\\d+, \"\\.CODE\\.DTA\\.ombrelis-[^\"]*\", [^)]*O_CREAT\\|O_EXCL[^)]*\\) = (\\d+)");
+        const QRegularExpression renamed("rename(at2?)?\\(.*\"\\.CODE\\.DTA\\.ombrelis-[^\"]*\", .*\"CODE\\.DTA\".* = 0");
+        qsizetype createdAt = -1;
+        qsizetype renamedAt = -1;
+        QString copyFd;
+        QStringList syncs;
+        for (qsizetype i = 0; i < save.calls.size(); ++i) {
+            const QRegularExpressionMatch creation = created.match(save.calls[i]);
+            if (creation.hasMatch()) {
+                createdAt = i;
+                copyFd = creation.captured(1);
+            }
+            if (renamed.match(save.calls[i]).hasMatch())
+                renamedAt = i;
+            if (save.calls[i].contains(QRegularExpression("fsync\\(\\d+\\) += 0")))
+                syncs << (renamedAt < 0 ? "before" : "after");
+        }
+        ASSERT_GE(createdAt, 0) << save.calls.join('\n').toStdString();
+        EXPECT_GT(renamedAt, createdAt) << save.calls.join('\n').toStdString();
+        EXPECT_EQ(syncs, QStringList({"before", "after"})) << save.calls.join('\n').toStdString();
+        EXPECT_TRUE(save.calls.filter(QRegularExpression("fsync\\(" + copyFd + "\\) += 0")).size() == 1)
+            << save.calls.join('\n').toStdString();
+    }
+    {
+        SCOPED_TRACE("the directory's sync fails");
+        TemporaryWorkDir dir;
+        writeBytes("CODE.DTA", "previous\r\n");
+        const TracedSave save = tracedSave("CODE.DTA", calls, {"fsync:error=EIO:when=2"});
+        EXPECT_EQ(save.status, 1);
+        EXPECT_EQ(save.error, "ombrelis-cli: CODE.DTA est remplacé, mais son enregistrement sur le disque n'est pas "
+                              "confirmé : erreur d'entrée-sortie du support\n");
+        EXPECT_EQ(readBytes("CODE.DTA"), listingOfA);
+    }
+    {
+        SCOPED_TRACE("a new file without renameat2's flags");
+        TemporaryWorkDir dir;
+        const TracedSave save = tracedSave("CODE.DTA", calls, {"renameat2:error=EINVAL"});
+        EXPECT_EQ(save.status, 0) << save.error.toStdString();
+        EXPECT_EQ(save.calls.filter("EINVAL").size(), 1) << save.calls.join('\n').toStdString();
+        EXPECT_EQ(readBytes("CODE.DTA"), listingOfA);
+        EXPECT_EQ(copiesBeside(dir.path(), "CODE.DTA"), QStringList());
+    }
 }
 
-// CODE.DTA of another user, with an attribute and an ACL, that root saves.
+// CODE.DTA of another user, with an attribute and an ACL, that root saves
+// as ombrelis-cli -k A m does.
 class ForeignListing : public testing::Test
 {
 protected:
@@ -401,84 +349,89 @@ protected:
         }
     }
 
+    static QString saveWhole() { return failureOf([] { ombrelis::saveAtomically(listingOfA, "CODE.DTA"); }); }
+
 private:
     std::unique_ptr<TemporaryWorkDir> m_dir;
     FileState m_before;
 };
 
-// A save held between its check and its rename while another runs whole:
-// the listing never shows another owner or mode, and the held save, finding
-// another file than the one it checked, checks it again.
+// A save held at any step while another runs whole: the listing never shows
+// another owner or mode, and the held save, finding another file than the
+// one it found at first, looks again.
 TEST_F(ForeignListing, ASaveHeldWhileAnotherRunsKeepsTheOwnerAndMode)
 {
-    requireStrace();
-    if (IsSkipped())
-        return;
-    HeldSave held("CODE.DTA", "fsync");
-    ASSERT_TRUE(held.holdAfter(copySynced));
-    const ProcessRun other = runCli({"-k", "A", "m"});
-    EXPECT_EQ(other.status, 0) << other.err.toStdString();
-    expectOldOrNew();
-    while (held.holdAfter(anyCall))
+    for (const SaveStep step : {SaveStep::CopyWritten, SaveStep::AttributesGiven, SaveStep::CopyFlushed,
+                                SaveStep::TargetLookedAt, SaveStep::Renamed, SaveStep::DirectoryFlushed}) {
+        SCOPED_TRACE(nameOf(step));
+        StoppedSave held(listingOfA, "CODE.DTA");
+        ASSERT_TRUE(held.holdAt(step));
+        EXPECT_EQ(saveWhole(), NoError);
         expectOldOrNew();
-
-    EXPECT_EQ(held.status(), 0) << held.error().toStdString();
-    expectOldOrNew(true);
-}
-
-// Three saves running together, the second and the third each whole while
-// the first waits: just after its last look, then just after its exchange.
-// The first replaces the second's file, which has the attributes it gave
-// its copy, and the third replaces the first's: each gets through, and
-// nothing is left beside the listing.
-TEST_F(ForeignListing, SavesRunningAcrossAnExchangeEachGetThrough)
-{
-    requireStrace();
-    if (IsSkipped())
-        return;
-    HeldSave held("CODE.DTA", "newfstatat,renameat2");
-    ASSERT_TRUE(held.holdAfter(lookedAt));
-    const ProcessRun second = runCli({"-k", "A", "m"});
-    EXPECT_EQ(second.status, 0) << second.err.toStdString();
-    ASSERT_TRUE(held.holdAfter(QRegularExpression("RENAME_EXCHANGE\\) = 0")));
-    const ProcessRun third = runCli({"-k", "A", "m"});
-    EXPECT_EQ(third.status, 0) << third.err.toStdString();
-    ASSERT_TRUE(held.finish());
-
-    EXPECT_EQ(held.status(), 0) << held.error().toStdString();
-    expectOldOrNew(true);
-}
-
-// Killed after any of its calls from its copy's first write on, a save
-// leaves the old file or the new one, with the old attributes; the next save
-// removes what it left.
-TEST_F(ForeignListing, AKillAnywhereLeavesTheOldFileOrTheNewOneWithTheOldAttributes)
-{
-    requireStrace();
-    if (IsSkipped())
-        return;
-    // A look changes nothing: a kill after one is a kill after the call before.
-    const QString calls = "write,fsetxattr,fremovexattr,fchown,fchmod,fsync,renameat2,unlinkat";
-    bool killedBeforeTheEnd = true;
-    for (int point = 1; killedBeforeTheEnd; ++point) {
-        SCOPED_TRACE(point);
-        HeldSave save("CODE.DTA", calls);
-        ASSERT_TRUE(save.holdAfter(QRegularExpression("write\\(\\d+, \"CONST")));
-        for (int call = 1; call < point && killedBeforeTheEnd; ++call)
-            killedBeforeTheEnd = save.holdAfter(anyCall);
-        SCOPED_TRACE(save.heldCall().toStdString());
-        save.kill();
-        save.finish();
-        expectOldOrNew();
-
-        const ProcessRun next = runCli({"-k", "A", "m"});
-        EXPECT_EQ(next.status, 0) << next.err.toStdString();
+        while (held.holdAt())
+            expectOldOrNew();
+        EXPECT_EQ(held.finish(), NoError);
         expectOldOrNew(true);
     }
 }
 
-// Twelve saves at once, round after round: each ends, and the listing keeps
-// its owner, mode and attributes.
+// Three saves running together, the second and the third each whole while
+// the first waits: just after its last look, then just after its rename.
+// Each gets through, and nothing is left beside the listing.
+TEST_F(ForeignListing, SavesRunningAcrossTheRenameEachGetThrough)
+{
+    StoppedSave held(listingOfA, "CODE.DTA");
+    ASSERT_TRUE(held.holdAt(SaveStep::TargetLookedAt));
+    EXPECT_EQ(saveWhole(), NoError);
+    ASSERT_TRUE(held.holdAt(SaveStep::Renamed));
+    EXPECT_EQ(saveWhole(), NoError);
+    EXPECT_EQ(held.finish(), NoError);
+    expectOldOrNew(true);
+}
+
+// Saves stopped at their steps and let go one step at a time, in turn:
+// whichever order their looks and renames take, each gets through.
+TEST_F(ForeignListing, SavesSteppedInTurnEachGetThrough)
+{
+    constexpr int Saves = 4;
+    std::vector<std::unique_ptr<StoppedSave>> saves;
+    for (int i = 0; i < Saves; ++i) {
+        saves.push_back(std::make_unique<StoppedSave>(listingOfA, "CODE.DTA"));
+        ASSERT_TRUE(saves.back()->holdAt(SaveStep::CopyWritten));
+    }
+    for (bool running = true; running;) {
+        running = false;
+        for (const auto &save : saves) {
+            running = save->holdAt() || running;
+            expectOldOrNew();
+        }
+    }
+    for (const auto &save : saves)
+        EXPECT_EQ(save->finish(), NoError);
+    expectOldOrNew(true);
+}
+
+// Killed after any of its steps, a save leaves the old file or the new one,
+// with the old attributes; the next save removes what it left.
+TEST_F(ForeignListing, AKillAfterAnyStepLeavesTheOldFileOrTheNewOneWithTheOldAttributes)
+{
+    bool killedBeforeTheEnd = true;
+    for (int point = 1; killedBeforeTheEnd; ++point) {
+        SCOPED_TRACE(point);
+        StoppedSave save(listingOfA, "CODE.DTA");
+        for (int step = 1; step <= point && killedBeforeTheEnd; ++step)
+            killedBeforeTheEnd = save.holdAt();
+        SCOPED_TRACE(killedBeforeTheEnd ? nameOf(save.heldAt()) : "the end");
+        save.kill();
+        expectOldOrNew();
+
+        EXPECT_EQ(saveWhole(), NoError);
+        expectOldOrNew(true);
+    }
+}
+
+// Twelve ombrelis-cli at once, round after round, unstopped: each ends, and
+// the listing keeps its owner, mode and attributes.
 TEST_F(ForeignListing, ConcurrentSavesKeepTheOwnerAndMode)
 {
     for (int round = 0; round < 10; ++round) {

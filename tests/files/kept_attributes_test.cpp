@@ -3,7 +3,7 @@
 // or group the saver may not give back is not replaced at all.
 #include "files/atomic_save.h"
 #include "files/file_kinds.h"
-#include "files/held_save.h"
+#include "files/traced_save.h"
 #include "support/failure_of.h"
 #include "support/process_run.h"
 #include "support/qt_printers.h"

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -338,18 +339,20 @@ TEST_P(SaveTarget, ReplacesOnlyWhatItMayAndLeavesTheRestAsItWas)
     const TargetCase &target = std::get<1>(GetParam());
     if (target.runner.who == Runner::Root)
         requireRoot(target.runner.why);
-    if (target.runner.who == Runner::NotRoot && ::geteuid() == 0)
-        GTEST_SKIP() << target.runner.why;
     if (IsSkipped())
         return;
     TemporaryWorkDir dir;
     const QString path = target.prepare();
     if (IsSkipped() || HasFatalFailure())
         return;
+    std::optional<AsUnprivilegedUser> unprivileged;
+    if (target.runner.who == Runner::NotRoot)
+        unprivileged.emplace(QStringList{path});
     const TreeState before = treeState(dir.path());
 
     QByteArray saved;
     const QString failure = failureOf([&] { saved = writer.save(path); });
+    unprivileged.reset();
 
     if (target.failure) {
         EXPECT_EQ(failure, QString(target.failure).replace("{dir}", QFileInfo(dir.path()).canonicalFilePath()));

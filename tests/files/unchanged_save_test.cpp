@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 #include <fcntl.h>
@@ -42,7 +43,9 @@ struct HeldCase
     QByteArray held;
     mode_t mode;
     bool leftAsItIs;
-    bool needsNonRoot = false; // root reads a file whatever its mode
+    // Who saves: root writes a file its owner may not, and reads a file
+    // whatever its mode.
+    enum class Saver { Anyone, Root, Unprivileged } saver = Saver::Anyone;
 };
 
 void PrintTo(const HeldCase &tested, std::ostream *out)
@@ -52,12 +55,12 @@ void PrintTo(const HeldCase &tested, std::ostream *out)
 
 const HeldCase heldCases[] = {
     {"the same bytes", unit, 0644, true},
-    {"the same bytes in a file of mode 464", unit, 0464, true},
+    {"the same bytes in a file of mode 464", unit, 0464, true, HeldCase::Saver::Root},
     {"one byte changed", QByteArray(unit).replace("Secrets", "Secreta"), 0644, false},
     {"one byte more", unit + " ", 0644, false},
     {"one byte less", unit.chopped(1), 0644, false},
     {"nothing", {}, 0644, false},
-    {"the same bytes that cannot be read", unit, 0200, false, true},
+    {"the same bytes that cannot be read", unit, 0200, false, HeldCase::Saver::Unprivileged},
 };
 
 class UnchangedSave : public testing::TestWithParam<HeldCase>
@@ -67,17 +70,26 @@ class UnchangedSave : public testing::TestWithParam<HeldCase>
 TEST_P(UnchangedSave, LeavesAFileThatHoldsTheBytesAsItIs)
 {
     const HeldCase &held = GetParam();
-    if (held.needsNonRoot && ::geteuid() == 0)
-        GTEST_SKIP() << "root reads a file whatever its mode";
+    if (held.saver == HeldCase::Saver::Root)
+        requireRoot("writing a file without the owner's write permission");
+    if (IsSkipped())
+        return;
     TemporaryWorkDir dir;
     writeBytes("Secrets.pas", held.held);
     ASSERT_EQ(::chmod("Secrets.pas", held.mode), 0);
     backdate("Secrets.pas");
+    // Root reads a file whatever its mode.
+    std::optional<AsUnprivilegedUser> unprivileged;
+    if (held.saver == HeldCase::Saver::Unprivileged)
+        unprivileged.emplace(QStringList{"Secrets.pas"});
     const struct stat before = statusOf("Secrets.pas");
 
     const ombrelis::SaveOutcome outcome = ombrelis::saveUnlessSame(unit, "Secrets.pas");
+    unprivileged.reset();
 
     const struct stat after = statusOf("Secrets.pas");
+    // The test reads what a saver who may not read it wrote.
+    ASSERT_EQ(::chmod("Secrets.pas", after.st_mode | S_IRUSR), 0);
     EXPECT_EQ(readBytes("Secrets.pas"), unit);
     EXPECT_EQ(after.st_mode, before.st_mode);
     if (held.leftAsItIs) {
