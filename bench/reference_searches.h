@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/pattern_search.h"
+#include "search/pattern_search.h"
 
 // The searches weighed against the one --check-binary uses, kept here to be
 // measured beside it: an Aho–Corasick automaton (one table lookup per byte)

@@ -1,8 +1,8 @@
 #include "core/plain_text_scan.h"
 
 #include "core/cipher.h"
-#include "core/occurrence_search.h"
-#include "core/pattern_search.h"
+#include "search/occurrence_search.h"
+#include "search/pattern_search.h"
 #include "files/byte_order_mark.h"
 #include "files/failure.h"
 #include "files/io_error.h"

@@ -1,7 +1,7 @@
 // Every occurrence of many patterns against the plainest search there is,
 // on random streams read in random blocks: the same count, first offsets
 // and places, however the patterns overlap, repeat or straddle blocks.
-#include "core/occurrence_search.h"
+#include "search/occurrence_search.h"
 
 #include <QBuffer>
 

@@ -2,8 +2,8 @@
 // random streams read in random blocks: the same first offset for every
 // pattern, however the patterns overlap, repeat, straddle two blocks or
 // outgrow them.
-#include "core/occurrence_search.h"
-#include "core/pattern_search.h"
+#include "search/occurrence_search.h"
+#include "search/pattern_search.h"
 #include "support/test_names.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // The sections of ELF and PE programs read from their headers: made byte by
 // byte, read back as readelf reads a real program, and cut or spoiled at
 // every byte without a read outside the file.
-#include "core/program_sections.h"
+#include "search/program_sections.h"
 #include "support/process_run.h"
 #include "support/program_images.h"
 #include "support/temporary_work_dir.h"

@@ -1,6 +1,6 @@
-#include "core/occurrence_search.h"
+#include "search/occurrence_search.h"
 
-#include "core/aho_corasick.h"
+#include "search/aho_corasick.h"
 
 namespace ombrelis {
 

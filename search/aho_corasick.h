@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/first_offsets.h"
+#include "search/first_offsets.h"
 
 #include <QByteArray>
 #include <QList>

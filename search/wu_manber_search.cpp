@@ -1,5 +1,5 @@
-#include "core/aho_corasick.h"
-#include "core/pattern_search.h"
+#include "search/aho_corasick.h"
+#include "search/pattern_search.h"
 
 #include <QIODevice>
 

@@ -1,4 +1,4 @@
-#include "core/program_sections.h"
+#include "search/program_sections.h"
 
 #include "files/io_error.h"
 

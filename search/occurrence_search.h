@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/pattern_search.h"
+#include "search/pattern_search.h"
 
 #include <QByteArray>
 #include <QList>

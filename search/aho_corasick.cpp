@@ -1,7 +1,7 @@
-#include "core/aho_corasick.h"
+#include "search/aho_corasick.h"
 
-#include "core/occurrence_search.h"
-#include "core/pattern_search.h"
+#include "search/occurrence_search.h"
+#include "search/pattern_search.h"
 
 #include <QIODevice>
 
