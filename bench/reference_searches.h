@@ -7,7 +7,7 @@
 // and, where the bench build finds it, Hyperscan or Vectorscan.
 namespace bench {
 
-std::unique_ptr<ombrelis::PatternSearch> makeAhoCorasickSearch(const QList<QByteArray> &patterns);
-std::unique_ptr<ombrelis::PatternSearch> makeHyperscanSearch(const QList<QByteArray> &patterns);
+std::unique_ptr<ombrelis::PatternSearch> makeAhoCorasickSearch(const std::vector<std::string> &patterns);
+std::unique_ptr<ombrelis::PatternSearch> makeHyperscanSearch(const std::vector<std::string> &patterns);
 
 } // namespace bench

@@ -2,32 +2,34 @@
 
 #include "search/aho_corasick.h"
 
+#include <memory>
+
 namespace ombrelis {
 
-QList<Occurrences> OccurrenceSearch::every(QIODevice &device, qsizetype kept, const PlaceOf &placeOf,
-                                           qint64 blockSize)
+std::vector<Occurrences> OccurrenceSearch::every(ByteSource &source, std::size_t kept, const PlaceOf &placeOf,
+                                                 std::size_t blockSize)
 {
     EveryOccurrence found(m_patterns.size(), kept, placeOf);
-    if (m_patterns.isEmpty())
+    if (m_patterns.empty())
         return found.found();
     AhoCorasick automaton(m_patterns);
-    QByteArray buffer(blockSize, Qt::Uninitialized);
-    for (qint64 offset = 0;;) {
-        const qint64 read = readBlock(device, buffer.data(), blockSize);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(blockSize);
+    for (std::int64_t offset = 0;;) {
+        const std::size_t read = source.read({buffer.get(), blockSize});
         if (read == 0)
             break;
-        automaton.scanEvery(buffer.constData(), qsizetype(read), offset, found);
-        offset += read;
+        automaton.scanEvery({buffer.get(), read}, offset, found);
+        offset += std::int64_t(read);
     }
     return found.found();
 }
 
 // Reads to the end: every occurrence is counted.
-QList<qint64> OccurrenceSearch::firstOffsets(QIODevice &device, qint64 blockSize)
+std::vector<std::int64_t> OccurrenceSearch::firstOffsets(ByteSource &source, std::size_t blockSize)
 {
-    QList<qint64> offsets;
-    for (const Occurrences &occurrences : every(device, 1, {}, blockSize))
-        offsets << (occurrences.first.isEmpty() ? -1 : occurrences.first.constFirst());
+    std::vector<std::int64_t> offsets;
+    for (const Occurrences &occurrences : every(source, 1, {}, blockSize))
+        offsets.push_back(occurrences.first.empty() ? -1 : occurrences.first.front());
     return offsets;
 }
 

@@ -2,79 +2,78 @@
 
 #include "search/pattern_search.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QMap>
-
+#include <cstddef>
+#include <cstdint>
 #include <functional>
-
-class QIODevice;
+#include <map>
+#include <string>
+#include <vector>
 
 namespace ombrelis {
 
 // How often a pattern occurs, and the offsets of its first occurrences.
 struct Occurrences
 {
-    qint64 count = 0;
-    QList<qint64> first;        // in order, at most as many as asked
-    QMap<int, qint64> perPlace; // how many at each place the search was told of
+    std::int64_t count = 0;
+    std::vector<std::int64_t> first;      // in order, at most as many as asked
+    std::map<int, std::int64_t> perPlace; // how many at each place the search was told of
 };
 
 // Where in a program an offset lies, as a number: see ProgramLayout::placeAt.
-using PlaceOf = std::function<int(qint64)>;
+using PlaceOf = std::function<int(std::int64_t)>;
 
 // Where a search records every occurrence: memory stays that of the
 // offsets kept, however often the patterns occur.
 class EveryOccurrence
 {
 public:
-    EveryOccurrence(qsizetype patterns, qsizetype kept, PlaceOf placeOf = {})
+    EveryOccurrence(std::size_t patterns, std::size_t kept, PlaceOf placeOf = {})
         : m_found(patterns)
         , m_kept(kept)
         , m_placeOf(std::move(placeOf))
     {
     }
 
-    void record(qsizetype id, qint64 at)
+    void record(std::size_t id, std::int64_t at)
     {
         Occurrences &occurrences = m_found[id];
         ++occurrences.count;
         if (occurrences.first.size() < m_kept)
-            occurrences.first << at;
+            occurrences.first.push_back(at);
         if (m_placeOf)
             ++occurrences.perPlace[m_placeOf(at)];
     }
 
-    const QList<Occurrences> &found() const { return m_found; }
+    const std::vector<Occurrences> &found() const { return m_found; }
 
 private:
-    QList<Occurrences> m_found;
-    qsizetype m_kept;
+    std::vector<Occurrences> m_found;
+    std::size_t m_kept;
     PlaceOf m_placeOf;
 };
 
-// Every occurrence of each pattern in what a device yields, read to its
+// Every occurrence of each pattern in what a source yields, read to its
 // end in one pass over blocks, by an automaton whose time stays in
 // proportion to the bytes read and the occurrences met.
 class OccurrenceSearch final : public PatternSearch
 {
 public:
     // Patterns must not be empty.
-    explicit OccurrenceSearch(const QList<QByteArray> &patterns)
+    explicit OccurrenceSearch(const std::vector<std::string> &patterns)
         : m_patterns(patterns)
     {
     }
 
     // The count and the first offsets, up to kept, of each pattern, and
-    // how many lie at each place placeOf tells. A device that fails to
-    // read throws an InputOutput Failure.
-    QList<Occurrences> every(QIODevice &device, qsizetype kept, const PlaceOf &placeOf = {},
-                             qint64 blockSize = DefaultBlockSize);
+    // how many lie at each place placeOf tells. What the source throws
+    // passes through.
+    std::vector<Occurrences> every(ByteSource &source, std::size_t kept, const PlaceOf &placeOf = {},
+                                   std::size_t blockSize = DefaultBlockSize);
 
-    QList<qint64> firstOffsets(QIODevice &device, qint64 blockSize = DefaultBlockSize) override;
+    std::vector<std::int64_t> firstOffsets(ByteSource &source, std::size_t blockSize = DefaultBlockSize) override;
 
 private:
-    QList<QByteArray> m_patterns;
+    std::vector<std::string> m_patterns;
 };
 
 } // namespace ombrelis

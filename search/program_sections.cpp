@@ -1,15 +1,10 @@
 #include "search/program_sections.h"
 
-#include "files/io_error.h"
-
-#include <QIODevice>
-
-#include <cerrno>
-
 #include <algorithm>
 #include <iterator>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace ombrelis {
@@ -18,130 +13,121 @@ namespace {
 
 // Far more than any real program declares; a header that says more is not
 // believed.
-constexpr quint64 MaxSections = 65536;
-constexpr qint64 MaxNameTable = 16 * 1024 * 1024;
+constexpr std::uint64_t MaxSections = 65536;
+constexpr std::int64_t MaxNameTable = 16 * 1024 * 1024;
 // Resources are searched for Version Info and forms up to this size; a
 // larger section is still named, its resources left unclassed.
-constexpr qint64 MaxResourceSection = 16 * 1024 * 1024;
+constexpr std::int64_t MaxResourceSection = 16 * 1024 * 1024;
 
 // Reads whole ranges of a file, refusing any that does not lie within it.
 class FileBytes
 {
 public:
-    explicit FileBytes(QIODevice &device)
-        : m_device(device)
-        , m_size(device.size())
+    explicit FileBytes(ProgramBytes &program)
+        : m_program(program)
+        , m_size(program.size())
     {
     }
 
-    qint64 size() const { return m_size; }
+    std::int64_t size() const { return m_size; }
 
-    bool holds(quint64 offset, quint64 length) const
+    bool holds(std::uint64_t offset, std::uint64_t length) const
     {
-        return offset <= quint64(m_size) && length <= quint64(m_size) - offset;
+        return offset <= std::uint64_t(m_size) && length <= std::uint64_t(m_size) - offset;
     }
 
-    // A read that fails is the system's error, as the search's are; one
-    // that ends short (a file cut meanwhile) leaves the range unknown.
-    std::optional<QByteArray> read(quint64 offset, quint64 length) const
+    // One that ends short (a file cut meanwhile) leaves the range unknown.
+    std::optional<std::string> read(std::uint64_t offset, std::uint64_t length) const
     {
-        if (!holds(offset, length) || !m_device.seek(qint64(offset)))
+        if (!holds(offset, length))
             return std::nullopt;
-        QByteArray bytes(qsizetype(length), Qt::Uninitialized);
-        errno = 0;
-        const qint64 read = m_device.read(bytes.data(), qint64(length));
-        if (read < 0) {
-            const int error = lastSystemError();
-            throwIoError(error != 0 ? error : EIO);
-        }
-        if (read != qint64(length))
-            return std::nullopt;
-        return bytes;
+        return m_program.readAt(std::int64_t(offset), std::size_t(length));
     }
 
 private:
-    QIODevice &m_device;
-    qint64 m_size;
+    ProgramBytes &m_program;
+    std::int64_t m_size;
 };
 
 // Integers of a header in its byte order, read only where the bytes are.
 class Fields
 {
 public:
-    Fields(const QByteArray &bytes, bool bigEndian)
+    Fields(const std::string &bytes, bool bigEndian)
         : m_bytes(bytes)
         , m_bigEndian(bigEndian)
     {
     }
 
-    quint64 at(qsizetype offset, int width) const
+    std::uint64_t at(std::ptrdiff_t offset, int width) const
     {
-        if (offset < 0 || offset + width > m_bytes.size())
+        if (offset < 0 || offset + width > std::ptrdiff_t(m_bytes.size()))
             return 0;
-        quint64 value = 0;
+        std::uint64_t value = 0;
         for (int i = 0; i < width; ++i) {
             const int index = m_bigEndian ? i : width - 1 - i;
-            value = (value << 8) | quint8(m_bytes[offset + index]);
+            value = (value << 8) | std::uint8_t(m_bytes[size_t(offset + index)]);
         }
         return value;
     }
 
 private:
-    const QByteArray &m_bytes;
+    const std::string &m_bytes;
     bool m_bigEndian;
 };
 
-constexpr qsizetype MaxNameLength = 64;
+constexpr std::size_t MaxNameLength = 64;
 
 // A name as a report line may show it: a hostile file's bytes could break
 // the line or command the terminal.
-QByteArray printable(QByteArray name)
+std::string printable(std::string name)
 {
-    name.truncate(MaxNameLength);
+    name.resize(std::min(name.size(), MaxNameLength));
     std::replace_if(name.begin(), name.end(), [](char c) { return c < 0x20 || c > 0x7e; }, '?');
     return name;
 }
 
 // The name that starts at offset in a table of names ended by NUL.
-QByteArray nameIn(const QByteArray &table, quint64 offset)
+std::string nameIn(const std::string &table, std::uint64_t offset)
 {
-    if (offset >= quint64(table.size()))
+    if (offset >= table.size())
         return {};
-    const qsizetype start = qsizetype(offset);
-    const qsizetype end = table.indexOf('\0', start);
-    return printable(table.sliced(start, (end < 0 ? table.size() : end) - start));
+    const std::size_t start = std::size_t(offset);
+    const std::size_t end = std::min(table.find('\0', start), table.size());
+    return printable(table.substr(start, end - start));
 }
 
-bool isResourceName(const QByteArray &name)
+bool isResourceName(const std::string &name)
 {
     return name == "fpc.resources" || name == ".fpc.resources" || name == ".rsrc";
 }
 
 // A section with its bytes cut to those the file holds; none when it
 // holds none.
-std::optional<ProgramSection> inFile(const FileBytes &file, ProgramSection section, quint64 offset, quint64 size)
+std::optional<ProgramSection> inFile(const FileBytes &file, ProgramSection section, std::uint64_t offset,
+                                     std::uint64_t size)
 {
-    if (offset >= quint64(file.size()) || size == 0)
+    if (offset >= std::uint64_t(file.size()) || size == 0)
         return std::nullopt;
-    section.offset = qint64(offset);
-    section.size = qint64(std::min<quint64>(size, quint64(file.size()) - offset));
+    section.offset = std::int64_t(offset);
+    section.size = std::int64_t(std::min<std::uint64_t>(size, std::uint64_t(file.size()) - offset));
     return section;
 }
 
 struct ElfShape
 {
-    qsizetype entry; // the size of a section header
-    quint64 tableOffset;
-    quint64 count;
-    quint64 namesIndex;
+    std::ptrdiff_t entry; // the size of a section header
+    std::uint64_t tableOffset;
+    std::uint64_t count;
+    std::uint64_t namesIndex;
 };
 
-constexpr quint64 ElfNoBits = 8;
-constexpr quint64 ElfAlloc = 0x2;
-constexpr quint64 ElfExecute = 0x4;
-constexpr quint64 ElfExtendedIndex = 0xffff;
+constexpr std::uint64_t ElfNoBits = 8;
+constexpr std::uint64_t ElfAlloc = 0x2;
+constexpr std::uint64_t ElfExecute = 0x4;
+constexpr std::uint64_t ElfExtendedIndex = 0xffff;
 
-ProgramSection::Kind elfKind(const QByteArray &name, quint64 flags)
+ProgramSection::Kind elfKind(const std::string &name, std::uint64_t flags)
 {
     if (isResourceName(name))
         return ProgramSection::Kind::Resources;
@@ -150,7 +136,7 @@ ProgramSection::Kind elfKind(const QByteArray &name, quint64 flags)
     return flags & ElfExecute ? ProgramSection::Kind::Code : ProgramSection::Kind::Data;
 }
 
-QList<ProgramSection> elfSections(const FileBytes &file, const QByteArray &header)
+std::vector<ProgramSection> elfSections(const FileBytes &file, const std::string &header)
 {
     const bool wide = header[4] == 2;
     const Fields fields(header, header[5] == 2);
@@ -158,12 +144,12 @@ QList<ProgramSection> elfSections(const FileBytes &file, const QByteArray &heade
                    fields.at(wide ? 0x3c : 0x30, 2), fields.at(wide ? 0x3e : 0x32, 2)};
     // Headers of another size than the format's are not believed: the
     // table then stays within a few MiB, however many sections it declares.
-    const quint64 entrySize = fields.at(wide ? 0x3a : 0x2e, 2);
-    if (entrySize != quint64(shape.entry) || shape.tableOffset == 0)
+    const std::uint64_t entrySize = fields.at(wide ? 0x3a : 0x2e, 2);
+    if (entrySize != std::uint64_t(shape.entry) || shape.tableOffset == 0)
         return {};
     // Past 0xff00 sections, the first header holds their count and the
     // index of the names' table.
-    if (const auto first = file.read(shape.tableOffset, quint64(shape.entry))) {
+    if (const auto first = file.read(shape.tableOffset, std::uint64_t(shape.entry))) {
         const Fields zero(*first, header[5] == 2);
         if (shape.count == 0)
             shape.count = zero.at(wide ? 0x20 : 0x14, wide ? 8 : 4);
@@ -177,34 +163,34 @@ QList<ProgramSection> elfSections(const FileBytes &file, const QByteArray &heade
     if (!table)
         return {};
     const Fields entries(*table, header[5] == 2);
-    const auto field = [&](quint64 index, qsizetype offset64, qsizetype offset32, int width64) {
-        return entries.at(qsizetype(index * entrySize) + (wide ? offset64 : offset32), wide ? width64 : 4);
+    const auto field = [&](std::uint64_t index, std::ptrdiff_t offset64, std::ptrdiff_t offset32, int width64) {
+        return entries.at(std::ptrdiff_t(index * entrySize) + (wide ? offset64 : offset32), wide ? width64 : 4);
     };
-    QByteArray names;
+    std::string names;
     if (shape.namesIndex < shape.count) {
-        const quint64 size = field(shape.namesIndex, 0x20, 0x14, 8);
-        if (size <= quint64(MaxNameTable))
-            names = file.read(field(shape.namesIndex, 0x18, 0x10, 8), size).value_or(QByteArray());
+        const std::uint64_t size = field(shape.namesIndex, 0x20, 0x14, 8);
+        if (size <= std::uint64_t(MaxNameTable))
+            names = file.read(field(shape.namesIndex, 0x18, 0x10, 8), size).value_or(std::string());
     }
-    QList<ProgramSection> sections;
-    for (quint64 index = 1; index < shape.count; ++index) {
+    std::vector<ProgramSection> sections;
+    for (std::uint64_t index = 1; index < shape.count; ++index) {
         if (field(index, 0x04, 0x04, 4) == ElfNoBits)
             continue;
         ProgramSection section;
         section.name = nameIn(names, field(index, 0x00, 0x00, 4));
         section.kind = elfKind(section.name, field(index, 0x08, 0x08, 8));
         if (auto placed = inFile(file, section, field(index, 0x18, 0x10, 8), field(index, 0x20, 0x14, 8)))
-            sections << *placed;
+            sections.push_back(*placed);
     }
     return sections;
 }
 
-constexpr quint64 PeCode = 0x20;
-constexpr quint64 PeExecute = 0x20000000;
-constexpr quint64 PeDiscardable = 0x02000000;
-constexpr qsizetype PeSectionHeader = 40;
+constexpr std::uint64_t PeCode = 0x20;
+constexpr std::uint64_t PeExecute = 0x20000000;
+constexpr std::uint64_t PeDiscardable = 0x02000000;
+constexpr std::ptrdiff_t PeSectionHeader = 40;
 
-ProgramSection::Kind peKind(const QByteArray &name, quint64 characteristics)
+ProgramSection::Kind peKind(const std::string &name, std::uint64_t characteristics)
 {
     if (isResourceName(name))
         return ProgramSection::Kind::Resources;
@@ -215,61 +201,85 @@ ProgramSection::Kind peKind(const QByteArray &name, quint64 characteristics)
 
 // A name of eight bytes, or "/n" for the one at n in the string table that
 // follows the symbols: the way long names such as .debug_info are kept.
-QByteArray peName(QByteArray name, const QByteArray &strings)
+bool isAsciiSpace(char c)
 {
-    name.truncate(name.indexOf('\0') < 0 ? name.size() : name.indexOf('\0'));
-    if (!name.startsWith('/'))
-        return printable(name);
-    bool number = false;
-    const quint64 offset = name.mid(1).toULongLong(&number);
-    return number && !strings.isEmpty() ? nameIn(strings, offset) : printable(name);
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-QByteArray peStrings(const FileBytes &file, const Fields &coff)
+// A decimal number, between blanks and after a plus sign if it likes; none
+// for anything else.
+std::optional<std::uint64_t> decimalNumber(std::string_view text)
 {
-    const quint64 symbols = coff.at(8, 4);
-    const quint64 stringsOffset = symbols + coff.at(12, 4) * 18;
+    while (!text.empty() && isAsciiSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isAsciiSpace(text.back()))
+        text.remove_suffix(1);
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    if (text.empty() || !std::all_of(text.cbegin(), text.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char digit : text)
+        value = value * 10 + std::uint64_t(digit - '0');
+    return value;
+}
+
+// A name of eight bytes, or "/n" for the one at n in the string table that
+// follows the symbols: the way long names such as .debug_info are kept.
+std::string peName(std::string name, const std::string &strings)
+{
+    name.resize(std::min(name.find('\0'), name.size()));
+    if (!name.starts_with('/'))
+        return printable(name);
+    const std::optional<std::uint64_t> offset = decimalNumber(std::string_view(name).substr(1));
+    return offset && !strings.empty() ? nameIn(strings, *offset) : printable(name);
+}
+
+std::string peStrings(const FileBytes &file, const Fields &coff)
+{
+    const std::uint64_t symbols = coff.at(8, 4);
+    const std::uint64_t stringsOffset = symbols + coff.at(12, 4) * 18;
     if (symbols == 0 || !file.holds(stringsOffset, 4))
         return {};
     const auto length = file.read(stringsOffset, 4);
-    const quint64 size = length ? Fields(*length, false).at(0, 4) : 0;
-    if (size <= 4 || size > quint64(MaxNameTable))
+    const std::uint64_t size = length ? Fields(*length, false).at(0, 4) : 0;
+    if (size <= 4 || size > std::uint64_t(MaxNameTable))
         return {};
-    return file.read(stringsOffset, size).value_or(QByteArray());
+    return file.read(stringsOffset, size).value_or(std::string());
 }
 
-QList<ProgramSection> peSections(const FileBytes &file, const QByteArray &dosHeader)
+std::vector<ProgramSection> peSections(const FileBytes &file, const std::string &dosHeader)
 {
-    const quint64 peOffset = Fields(dosHeader, false).at(0x3c, 4);
+    const std::uint64_t peOffset = Fields(dosHeader, false).at(0x3c, 4);
     const auto head = file.read(peOffset, 24);
-    if (!head || !head->startsWith(QByteArrayView("PE\0\0", 4)))
+    if (!head || !head->starts_with(std::string_view("PE\0\0", 4)))
         return {};
-    const QByteArray coffBytes = head->sliced(4);
+    const std::string coffBytes = head->substr(4);
     const Fields coff(coffBytes, false);
-    const quint64 count = coff.at(2, 2);
-    const quint64 tableOffset = peOffset + 24 + coff.at(16, 2);
+    const std::uint64_t count = coff.at(2, 2);
+    const std::uint64_t tableOffset = peOffset + 24 + coff.at(16, 2);
     const auto table = file.read(tableOffset, count * PeSectionHeader);
     if (!table)
         return {};
-    const QByteArray strings = peStrings(file, coff);
+    const std::string strings = peStrings(file, coff);
     const Fields entries(*table, false);
-    QList<ProgramSection> sections;
-    for (quint64 index = 0; index < count; ++index) {
-        const qsizetype at = qsizetype(index) * PeSectionHeader;
+    std::vector<ProgramSection> sections;
+    for (std::uint64_t index = 0; index < count; ++index) {
+        const std::ptrdiff_t at = std::ptrdiff_t(index) * PeSectionHeader;
         ProgramSection section;
-        section.name = peName(table->sliced(at, 8), strings);
+        section.name = peName(table->substr(size_t(at), 8), strings);
         section.kind = peKind(section.name, entries.at(at + 36, 4));
         if (auto placed = inFile(file, section, entries.at(at + 20, 4), entries.at(at + 16, 4)))
-            sections << *placed;
+            sections.push_back(*placed);
     }
     return sections;
 }
 
-const QByteArray VersionInfoKey = QByteArray("V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0_\0I\0N\0F\0O\0\0\0", 32);
+constexpr std::string_view VersionInfoKey("V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0_\0I\0N\0F\0O\0\0\0", 32);
 // A Version Info block: its length, its value's, its type, then its key.
-constexpr qsizetype VersionInfoKeyAt = 6;
+constexpr std::ptrdiff_t VersionInfoKeyAt = 6;
 // A form's stream, as Lazarus and Delphi store it among the resources.
-const QByteArray FormSignature = QByteArrayLiteral("TPF0");
+constexpr std::string_view FormSignature("TPF0");
 
 } // namespace
 
@@ -278,57 +288,59 @@ const QByteArray FormSignature = QByteArrayLiteral("TPF0");
 // sections then cost a few steps per occurrence, not a pass over them all.
 void ProgramLayout::indexSections()
 {
-    QList<std::pair<qint64, qsizetype>> bounds; // an offset, and the section that begins or ends there
-    for (qsizetype i = 0; i < m_sections.size(); ++i)
-        bounds << std::pair{m_sections[i].offset, i} << std::pair{m_sections[i].offset + m_sections[i].size, i};
+    std::vector<std::pair<std::int64_t, std::ptrdiff_t>> bounds; // an offset, and the section that begins or ends there
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        bounds.emplace_back(m_sections[i].offset, std::ptrdiff_t(i));
+        bounds.emplace_back(m_sections[i].offset + m_sections[i].size, std::ptrdiff_t(i));
+    }
     std::sort(bounds.begin(), bounds.end());
-    std::set<qsizetype> open;
-    for (qsizetype b = 0; b < bounds.size();) {
-        const qint64 at = bounds[b].first;
+    std::set<std::ptrdiff_t> open;
+    for (std::size_t b = 0; b < bounds.size();) {
+        const std::int64_t at = bounds[b].first;
         for (; b < bounds.size() && bounds[b].first == at; ++b) {
-            const qsizetype section = bounds[b].second;
-            if (m_sections[section].offset == at)
+            const std::ptrdiff_t section = bounds[b].second;
+            if (m_sections[size_t(section)].offset == at)
                 open.insert(section);
             else
                 open.erase(section);
         }
-        m_pieceStarts << at;
-        m_pieceOwners << (open.empty() ? -1 : *open.begin());
+        m_pieceStarts.push_back(at);
+        m_pieceOwners.push_back(open.empty() ? -1 : *open.begin());
     }
 }
 
-const ProgramSection *ProgramLayout::sectionAt(qint64 offset) const
+const ProgramSection *ProgramLayout::sectionAt(std::int64_t offset) const
 {
     const auto after = std::upper_bound(m_pieceStarts.cbegin(), m_pieceStarts.cend(), offset);
     if (after == m_pieceStarts.cbegin())
         return nullptr;
-    const qsizetype owner = m_pieceOwners[std::prev(after) - m_pieceStarts.cbegin()];
-    return owner < 0 ? nullptr : &m_sections[owner];
+    const std::ptrdiff_t owner = m_pieceOwners[size_t(std::prev(after) - m_pieceStarts.cbegin())];
+    return owner < 0 ? nullptr : &m_sections[size_t(owner)];
 }
 
 // Spans sorted and merged where they meet, for a search that halves them:
 // a hostile file's countless blocks cost a few steps per occurrence.
-void ProgramLayout::merge(QList<Span> &spans)
+void ProgramLayout::merge(std::vector<Span> &spans)
 {
     std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.begin < b.begin; });
-    QList<Span> merged;
-    for (const Span &span : std::as_const(spans)) {
-        if (!merged.isEmpty() && span.begin <= merged.last().end)
-            merged.last().end = std::max(merged.last().end, span.end);
+    std::vector<Span> merged;
+    for (const Span &span : spans) {
+        if (!merged.empty() && span.begin <= merged.back().end)
+            merged.back().end = std::max(merged.back().end, span.end);
         else
-            merged << span;
+            merged.push_back(span);
     }
     spans = merged;
 }
 
-bool ProgramLayout::holds(const QList<Span> &merged, qint64 offset)
+bool ProgramLayout::holds(const std::vector<Span> &merged, std::int64_t offset)
 {
     const auto after = std::upper_bound(merged.cbegin(), merged.cend(), offset,
-                                        [](qint64 at, const Span &span) { return at < span.begin; });
+                                        [](std::int64_t at, const Span &span) { return at < span.begin; });
     return after != merged.cbegin() && offset < std::prev(after)->end;
 }
 
-ResourceKind ProgramLayout::resourceAt(qint64 offset) const
+ResourceKind ProgramLayout::resourceAt(std::int64_t offset) const
 {
     if (holds(m_versionInfo, offset))
         return ResourceKind::VersionInfo;
@@ -339,54 +351,55 @@ ResourceKind ProgramLayout::resourceAt(qint64 offset) const
 
 // Version Info blocks span the length they declare; a form's stream runs
 // to the next resource found, or to the section's end.
-void ProgramLayout::findResources(QIODevice &device, const ProgramSection &section)
+void ProgramLayout::findResources(ProgramBytes &program, const ProgramSection &section)
 {
     if (section.size > MaxResourceSection)
         return;
-    const auto bytes = FileBytes(device).read(quint64(section.offset), quint64(section.size));
+    const auto bytes = FileBytes(program).read(std::uint64_t(section.offset), std::uint64_t(section.size));
     if (!bytes)
         return;
-    QList<qint64> starts;
-    for (qsizetype key = bytes->indexOf(VersionInfoKey); key >= 0; key = bytes->indexOf(VersionInfoKey, key + 1)) {
-        const qsizetype start = key - VersionInfoKeyAt;
-        const quint64 length = Fields(*bytes, false).at(start, 2);
-        if (start < 0 || length < quint64(VersionInfoKeyAt + VersionInfoKey.size()))
+    const std::int64_t size = std::int64_t(bytes->size());
+    std::vector<std::int64_t> starts;
+    for (std::size_t key = bytes->find(VersionInfoKey); key != std::string::npos;
+         key = bytes->find(VersionInfoKey, key + 1)) {
+        const std::ptrdiff_t start = std::ptrdiff_t(key) - VersionInfoKeyAt;
+        const std::uint64_t length = Fields(*bytes, false).at(start, 2);
+        if (start < 0 || length < std::uint64_t(VersionInfoKeyAt) + VersionInfoKey.size())
             continue;
-        m_versionInfo.append({section.offset + start,
-                              section.offset + std::min<qint64>(start + qint64(length), bytes->size())});
-        starts << start;
+        m_versionInfo.push_back(
+            {section.offset + start, section.offset + std::min<std::int64_t>(start + std::int64_t(length), size)});
+        starts.push_back(start);
     }
-    for (qsizetype form = bytes->indexOf(FormSignature); form >= 0; form = bytes->indexOf(FormSignature, form + 1))
-        starts << form;
+    for (std::size_t form = bytes->find(FormSignature); form != std::string::npos;
+         form = bytes->find(FormSignature, form + 1))
+        starts.push_back(std::int64_t(form));
     std::sort(starts.begin(), starts.end());
-    for (qsizetype form = bytes->indexOf(FormSignature); form >= 0; form = bytes->indexOf(FormSignature, form + 1)) {
-        const auto next = std::upper_bound(starts.cbegin(), starts.cend(), qint64(form));
-        m_forms.append({section.offset + form, section.offset + (next == starts.cend() ? bytes->size() : *next)});
+    for (std::size_t form = bytes->find(FormSignature); form != std::string::npos;
+         form = bytes->find(FormSignature, form + 1)) {
+        const auto next = std::upper_bound(starts.cbegin(), starts.cend(), std::int64_t(form));
+        m_forms.push_back({section.offset + std::int64_t(form), section.offset + (next == starts.cend() ? size : *next)});
     }
 }
 
-ProgramLayout ProgramLayout::read(QIODevice &device)
+ProgramLayout ProgramLayout::read(ProgramBytes &program)
 {
     ProgramLayout layout;
-    const FileBytes file(device);
-    if (!device.isSequential()) {
-        const QByteArray header = file.read(0, 64).value_or(QByteArray());
-        if (header.startsWith("\x7f" "ELF") && (header[4] == 1 || header[4] == 2) && (header[5] == 1 || header[5] == 2)) {
-            layout.m_sections = elfSections(file, header);
-            layout.m_format = layout.m_sections.isEmpty() ? Format::Bytes : Format::Elf;
-        } else if (header.startsWith("MZ")) {
-            layout.m_sections = peSections(file, header);
-            layout.m_format = layout.m_sections.isEmpty() ? Format::Bytes : Format::Pe;
-        }
-        for (const ProgramSection &section : std::as_const(layout.m_sections)) {
-            if (section.kind == ProgramSection::Kind::Resources)
-                layout.findResources(device, section);
-        }
-        layout.indexSections();
-        merge(layout.m_versionInfo);
-        merge(layout.m_forms);
-        device.seek(0);
+    const FileBytes file(program);
+    const std::string header = file.read(0, 64).value_or(std::string());
+    if (header.starts_with("\x7f" "ELF") && (header[4] == 1 || header[4] == 2) && (header[5] == 1 || header[5] == 2)) {
+        layout.m_sections = elfSections(file, header);
+        layout.m_format = layout.m_sections.empty() ? Format::Bytes : Format::Elf;
+    } else if (header.starts_with("MZ")) {
+        layout.m_sections = peSections(file, header);
+        layout.m_format = layout.m_sections.empty() ? Format::Bytes : Format::Pe;
     }
+    for (const ProgramSection &section : layout.m_sections) {
+        if (section.kind == ProgramSection::Kind::Resources)
+            layout.findResources(program, section);
+    }
+    layout.indexSections();
+    merge(layout.m_versionInfo);
+    merge(layout.m_forms);
     return layout;
 }
 
@@ -396,51 +409,51 @@ constexpr int ResourceKinds = 3;
 
 } // namespace
 
-int ProgramLayout::placeAt(qint64 offset) const
+int ProgramLayout::placeAt(std::int64_t offset) const
 {
     const ProgramSection *section = sectionAt(offset);
     if (!section)
         return -1;
-    const int index = int(section - m_sections.constData());
+    const int index = int(section - m_sections.data());
     const bool resources = section->kind == ProgramSection::Kind::Resources;
     return index * ResourceKinds + (resources ? int(resourceAt(offset)) : 0);
 }
 
 std::optional<ResourceKind> ProgramLayout::resourceOf(int place) const
 {
-    if (place < 0 || m_sections[place / ResourceKinds].kind != ProgramSection::Kind::Resources)
+    if (place < 0 || m_sections[size_t(place / ResourceKinds)].kind != ProgramSection::Kind::Resources)
         return std::nullopt;
     return ResourceKind(place % ResourceKinds);
 }
 
-QString ProgramLayout::placeName(int place) const
+// Section names hold printable ASCII alone: they are UTF-8 as they stand.
+std::string ProgramLayout::placeName(int place) const
 {
     if (m_format == Format::Bytes)
         return {};
     if (place < 0)
-        return QStringLiteral("une partie du fichier hors des sections");
-    const ProgramSection &section = m_sections[place / ResourceKinds];
-    const QString name = section.name.isEmpty() ? QStringLiteral("une section sans nom")
-                                                : QString::fromLatin1(section.name);
+        return "une partie du fichier hors des sections";
+    const ProgramSection &section = m_sections[size_t(place / ResourceKinds)];
+    const std::string name = section.name.empty() ? "une section sans nom" : section.name;
     switch (section.kind) {
     case ProgramSection::Kind::Code:
-        return name + QStringLiteral(" (code)");
+        return name + " (code)";
     case ProgramSection::Kind::Data:
-        return name + QStringLiteral(" (données)");
+        return name + " (données)";
     case ProgramSection::Kind::Unloaded:
-        return name + QStringLiteral(" (symboles ou mise au point, hors mémoire)");
+        return name + " (symboles ou mise au point, hors mémoire)";
     case ProgramSection::Kind::Resources:
         break;
     }
     switch (ResourceKind(place % ResourceKinds)) {
     case ResourceKind::VersionInfo:
-        return name + QStringLiteral(" (ressources, Version Info)");
+        return name + " (ressources, Version Info)";
     case ResourceKind::Form:
-        return name + QStringLiteral(" (ressources, fiche)");
+        return name + " (ressources, fiche)";
     case ResourceKind::Other:
         break;
     }
-    return name + QStringLiteral(" (ressources)");
+    return name + " (ressources)";
 }
 
 } // namespace ombrelis

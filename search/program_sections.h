@@ -1,14 +1,25 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
-#include <QString>
-
+#include <cstddef>
+#include <cstdint>
 #include <optional>
-
-class QIODevice;
+#include <string>
+#include <vector>
 
 namespace ombrelis {
+
+// A program's bytes, read at any offset.
+class ProgramBytes
+{
+public:
+    virtual ~ProgramBytes() = default;
+
+    virtual std::int64_t size() const = 0;
+    // The length bytes at offset, which lie within size(); none where they
+    // could not all be read (a file cut meanwhile). A read that fails
+    // throws what the caller understands.
+    virtual std::optional<std::string> readAt(std::int64_t offset, std::size_t length) = 0;
+};
 
 // A part of a program's file as its headers declare it.
 struct ProgramSection
@@ -20,10 +31,10 @@ struct ProgramSection
         Unloaded,  // symbols, debugging information: in the file, never in memory
     };
 
-    QByteArray name;
+    std::string name;
     Kind kind = Kind::Data;
-    qint64 offset = 0; // in the file
-    qint64 size = 0;   // the bytes the file holds, within its size
+    std::int64_t offset = 0; // in the file
+    std::int64_t size = 0;   // the bytes the file holds, within its size
 };
 
 // What a resource holds, as far as its bytes tell.
@@ -40,48 +51,47 @@ public:
     enum class Format { Bytes, Elf, Pe };
 
     Format format() const { return m_format; }
-    const QList<ProgramSection> &sections() const { return m_sections; }
+    const std::vector<ProgramSection> &sections() const { return m_sections; }
 
     // The section holding the byte at offset, or none.
-    const ProgramSection *sectionAt(qint64 offset) const;
-    ResourceKind resourceAt(qint64 offset) const;
+    const ProgramSection *sectionAt(std::int64_t offset) const;
+    ResourceKind resourceAt(std::int64_t offset) const;
 
     // Where the byte at offset lies, as a number the bytes described alike
     // share: its section and, among resources, what they hold.
-    int placeAt(qint64 offset) const;
+    int placeAt(std::int64_t offset) const;
     // What a report puts after "dans": "fpc.resources (ressources, Version
     // Info)", ".text (code)", "une partie du fichier hors des sections";
-    // empty for a program without sections.
-    QString placeName(int place) const;
+    // empty for a program without sections. In UTF-8.
+    std::string placeName(int place) const;
     // What the resources at a place hold; none for a place outside them.
     std::optional<ResourceKind> resourceOf(int place) const;
 
-    // Reads the headers of the program on a device that can seek, and the
-    // resource sections (of a sensible size) to find Version Info and
-    // forms. Trusts no offset nor count of the headers. A read that fails
-    // throws an InputOutput Failure; one that ends short leaves what it
-    // would have told unknown, for the search that follows to find the
-    // file cut. The device's position is left at 0.
-    static ProgramLayout read(QIODevice &device);
+    // Reads the headers of the program, and the resource sections (of a
+    // sensible size) to find Version Info and forms. Trusts no offset nor
+    // count of the headers. What a failed read throws passes through; a
+    // read that ends short leaves what it would have told unknown, for the
+    // search that follows to find the file cut.
+    static ProgramLayout read(ProgramBytes &program);
 
 private:
     struct Span
     {
-        qint64 begin;
-        qint64 end;
+        std::int64_t begin;
+        std::int64_t end;
     };
 
     void indexSections();
-    void findResources(QIODevice &device, const ProgramSection &section);
-    static void merge(QList<Span> &spans);
-    static bool holds(const QList<Span> &merged, qint64 offset);
+    void findResources(ProgramBytes &program, const ProgramSection &section);
+    static void merge(std::vector<Span> &spans);
+    static bool holds(const std::vector<Span> &merged, std::int64_t offset);
 
     Format m_format = Format::Bytes;
-    QList<ProgramSection> m_sections;
-    QList<qint64> m_pieceStarts;  // where each piece of the file begins, in order
-    QList<qsizetype> m_pieceOwners; // the section holding each piece, or -1
-    QList<Span> m_versionInfo;
-    QList<Span> m_forms;
+    std::vector<ProgramSection> m_sections;
+    std::vector<std::int64_t> m_pieceStarts;    // where each piece of the file begins, in order
+    std::vector<std::ptrdiff_t> m_pieceOwners; // the section holding each piece, or -1
+    std::vector<Span> m_versionInfo;
+    std::vector<Span> m_forms;
 };
 
 } // namespace ombrelis
