@@ -1,16 +1,15 @@
 #include "bench/reference_searches.h"
 
-#include <QIODevice>
-
-#include <QtGlobal>
-
 #include <algorithm>
 #include <array>
+#include <cassert>
+#include <cstdint>
 #include <queue>
 #include <vector>
 
 namespace bench {
 
+using ombrelis::ByteSource;
 using ombrelis::PatternSearch;
 
 namespace {
@@ -22,34 +21,34 @@ namespace {
 class AhoCorasickSearch final : public PatternSearch
 {
 public:
-    explicit AhoCorasickSearch(const QList<QByteArray> &patterns)
+    explicit AhoCorasickSearch(const std::vector<std::string> &patterns)
         : m_lengths(patterns.size())
         , m_offsets(patterns.size(), -1)
         , m_missing(patterns.size())
     {
         m_states.emplace_back();
-        for (qsizetype id = 0; id < patterns.size(); ++id)
+        for (size_t id = 0; id < patterns.size(); ++id)
             addPattern(patterns[id], int(id));
         link();
     }
 
-    bool feed(const char *data, qsizetype size)
+    bool feed(const char *data, size_t size)
     {
-        for (qsizetype i = 0; i < size; ++i) {
-            m_state = m_states[m_state].next[quint8(data[i])];
-            for (int state = m_state; state > 0 && m_missing > 0; state = m_states[state].outputLink)
-                report(state, m_position + i);
+        for (size_t i = 0; i < size; ++i) {
+            m_state = m_states[size_t(m_state)].next[std::uint8_t(data[i])];
+            for (int state = m_state; state > 0 && m_missing > 0; state = m_states[size_t(state)].outputLink)
+                report(state, m_position + std::int64_t(i));
             if (m_missing == 0)
                 return false;
         }
-        m_position += size;
+        m_position += std::int64_t(size);
         return true;
     }
 
-    QList<qint64> firstOffsets(QIODevice &device, qint64 blockSize) override
+    std::vector<std::int64_t> firstOffsets(ByteSource &source, size_t blockSize) override
     {
-        QByteArray block(blockSize, Qt::Uninitialized);
-        for (qint64 read; (read = device.read(block.data(), blockSize)) > 0 && feed(block.constData(), qsizetype(read));) {
+        std::vector<char> block(blockSize);
+        for (size_t read; (read = source.read(block)) > 0 && feed(block.data(), read);) {
         }
         return m_offsets;
     }
@@ -63,20 +62,20 @@ private:
         std::vector<int> ends;
     };
 
-    void addPattern(const QByteArray &pattern, int id)
+    void addPattern(const std::string &pattern, int id)
     {
-        Q_ASSERT(!pattern.isEmpty());
+        assert(!pattern.empty());
         int state = 0;
         for (const char c : pattern) {
-            int &next = m_states[state].next[quint8(c)];
+            int &next = m_states[size_t(state)].next[std::uint8_t(c)];
             if (next == 0) {
                 next = int(m_states.size());
                 m_states.emplace_back(); // invalidates next: not used after
             }
-            state = m_states[state].next[quint8(c)];
+            state = m_states[size_t(state)].next[std::uint8_t(c)];
         }
-        m_states[state].ends.push_back(id);
-        m_lengths[id] = pattern.size();
+        m_states[size_t(state)].ends.push_back(id);
+        m_lengths[size_t(id)] = std::int64_t(pattern.size());
     }
 
     // Breadth first, each state's missing transitions and failure taken
@@ -106,27 +105,27 @@ private:
         }
     }
 
-    void report(int state, qint64 lastByte)
+    void report(int state, std::int64_t lastByte)
     {
-        for (const int id : m_states[state].ends) {
-            if (m_offsets[id] < 0) {
-                m_offsets[id] = lastByte + 1 - m_lengths[id];
+        for (const int id : m_states[size_t(state)].ends) {
+            if (m_offsets[size_t(id)] < 0) {
+                m_offsets[size_t(id)] = lastByte + 1 - m_lengths[size_t(id)];
                 --m_missing;
             }
         }
     }
 
     std::vector<State> m_states;
-    std::vector<qsizetype> m_lengths;
-    QList<qint64> m_offsets;
-    qsizetype m_missing;
+    std::vector<std::int64_t> m_lengths;
+    std::vector<std::int64_t> m_offsets;
+    size_t m_missing;
     int m_state = 0;
-    qint64 m_position = 0;
+    std::int64_t m_position = 0;
 };
 
 } // namespace
 
-std::unique_ptr<PatternSearch> makeAhoCorasickSearch(const QList<QByteArray> &patterns)
+std::unique_ptr<PatternSearch> makeAhoCorasickSearch(const std::vector<std::string> &patterns)
 {
     return std::make_unique<AhoCorasickSearch>(patterns);
 }

@@ -5,16 +5,29 @@
 #include "bench/message_forms.h"
 #include "bench/reference_searches.h"
 
-#include <QBuffer>
-
 #include <benchmark/benchmark.h>
 
 #include <functional>
 #include <random>
+#include <string_view>
 
 namespace {
 
-using Maker = std::function<std::unique_ptr<ombrelis::PatternSearch>(const QList<QByteArray> &)>;
+using Patterns = std::vector<std::string>;
+using Maker = std::function<std::unique_ptr<ombrelis::PatternSearch>(const Patterns &)>;
+
+Patterns searchable(const QList<QByteArray> &forms)
+{
+    Patterns patterns;
+    for (const QByteArray &form : forms)
+        patterns.emplace_back(form.constData(), size_t(form.size()));
+    return patterns;
+}
+
+std::string_view viewOf(const QByteArray &bytes)
+{
+    return {bytes.constData(), size_t(bytes.size())};
+}
 
 QByteArray &program(const QList<QByteArray> &forms)
 {
@@ -35,15 +48,15 @@ QByteArray &program(const QList<QByteArray> &forms)
 void search(benchmark::State &state, const Maker &make)
 {
     const QList<QByteArray> forms = searchedForms(benchMessages(int(state.range(0))));
-    QByteArray &bytes = program(forms);
-    if (!make(forms)) {
+    const QByteArray &bytes = program(forms);
+    const Patterns patterns = searchable(forms);
+    if (!make(patterns)) {
         state.SkipWithError("not built in");
         return;
     }
     for (auto _ : state) {
-        QBuffer device(&bytes);
-        device.open(QIODevice::ReadOnly);
-        benchmark::DoNotOptimize(make(forms)->firstOffsets(device, ombrelis::PatternSearch::DefaultBlockSize));
+        ombrelis::MemoryBytes device(viewOf(bytes));
+        benchmark::DoNotOptimize(make(patterns)->firstOffsets(device, ombrelis::PatternSearch::DefaultBlockSize));
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
     state.counters["patterns"] = double(forms.size());
@@ -77,16 +90,16 @@ BENCHMARK(BM_Automaton)->Arg(5)->Arg(200)->Unit(benchmark::kMillisecond);
 // every window once found before the padding, seconds (argument 1).
 void BM_PaddingLikeEveryPatternsStart(benchmark::State &state)
 {
-    QList<QByteArray> patterns{"zzz!"};
+    QList<QByteArray> forms{"zzz!"};
     for (int n = 0; n < 700; ++n)
-        patterns << QByteArray(246, 'z') + QByteArray::number(1000 + n);
+        forms << QByteArray(246, 'z') + QByteArray::number(1000 + n);
     QByteArray bytes;
     if (state.range(0) == 1)
-        bytes = patterns.mid(1).join('-');
+        bytes = forms.mid(1).join('-');
     bytes += QByteArray(16 * 1024 * 1024, 'z');
+    const Patterns patterns = searchable(forms);
     for (auto _ : state) {
-        QBuffer device(&bytes);
-        device.open(QIODevice::ReadOnly);
+        ombrelis::MemoryBytes device(viewOf(bytes));
         benchmark::DoNotOptimize(
             ombrelis::makePatternSearch(patterns)->firstOffsets(device, ombrelis::PatternSearch::DefaultBlockSize));
     }

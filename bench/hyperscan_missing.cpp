@@ -2,7 +2,7 @@
 
 namespace bench {
 
-std::unique_ptr<ombrelis::PatternSearch> makeHyperscanSearch(const QList<QByteArray> &)
+std::unique_ptr<ombrelis::PatternSearch> makeHyperscanSearch(const std::vector<std::string> &)
 {
     return nullptr;
 }

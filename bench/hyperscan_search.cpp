@@ -1,16 +1,19 @@
 #include "bench/reference_searches.h"
 
-#include <QIODevice>
-
 #include "files/failure.h"
 
 #include <hs.h>
 
+#include <QString>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace bench {
 
+using ombrelis::ByteSource;
 using ombrelis::PatternSearch;
 
 namespace {
@@ -27,12 +30,12 @@ namespace {
 class HyperscanSearch final : public PatternSearch
 {
 public:
-    explicit HyperscanSearch(const QList<QByteArray> &patterns)
+    explicit HyperscanSearch(const std::vector<std::string> &patterns)
         : m_offsets(patterns.size(), -1)
         , m_missing(patterns.size())
     {
-        for (const QByteArray &pattern : patterns)
-            m_lengths.push_back(pattern.size());
+        for (const std::string &pattern : patterns)
+            m_lengths.push_back(std::int64_t(pattern.size()));
         hs_compile_error_t *error = nullptr;
         if (compile(patterns, &error) != HS_SUCCESS) {
             const QString message = QString::fromLocal8Bit(error ? error->message : "hs_compile");
@@ -51,7 +54,7 @@ public:
         hs_free_database(m_database);
     }
 
-    bool feed(const char *data, qsizetype size)
+    bool feed(const char *data, size_t size)
     {
         if (m_missing == 0)
             return false;
@@ -61,10 +64,10 @@ public:
         return m_missing > 0;
     }
 
-    QList<qint64> firstOffsets(QIODevice &device, qint64 blockSize) override
+    std::vector<std::int64_t> firstOffsets(ByteSource &source, size_t blockSize) override
     {
-        QByteArray block(blockSize, Qt::Uninitialized);
-        for (qint64 read; (read = device.read(block.data(), blockSize)) > 0 && feed(block.constData(), qsizetype(read));) {
+        std::vector<char> block(blockSize);
+        for (size_t read; (read = source.read(block)) > 0 && feed(block.data(), read);) {
         }
         return m_offsets;
     }
@@ -76,32 +79,35 @@ private:
     // cheap. The literal API takes a pattern that starts with a zero byte
     // (UTF-16LE of U+0100, say) for an empty one: those patterns are
     // compiled as expressions with every byte written \xHH.
-    hs_error_t compile(const QList<QByteArray> &patterns, hs_compile_error_t **error)
+    hs_error_t compile(const std::vector<std::string> &patterns, hs_compile_error_t **error)
     {
         std::vector<unsigned> ids;
         std::vector<const char *> expressions;
         std::vector<size_t> lengths;
-        for (qsizetype id = 0; id < patterns.size(); ++id)
+        for (size_t id = 0; id < patterns.size(); ++id)
             ids.push_back(unsigned(id));
         const bool literal = std::none_of(patterns.cbegin(), patterns.cend(),
-                                          [](const QByteArray &pattern) { return pattern.startsWith('\0'); });
+                                          [](const std::string &pattern) { return pattern.starts_with('\0'); });
         if (literal) {
-            for (const QByteArray &pattern : patterns) {
-                expressions.push_back(pattern.constData());
-                lengths.push_back(size_t(pattern.size()));
+            for (const std::string &pattern : patterns) {
+                expressions.push_back(pattern.data());
+                lengths.push_back(pattern.size());
             }
             return hs_compile_lit_multi(expressions.data(), nullptr, ids.data(), lengths.data(), unsigned(ids.size()),
                                         HS_MODE_STREAM, nullptr, &m_database, error);
         }
-        std::vector<QByteArray> escaped;
-        for (const QByteArray &pattern : patterns) {
-            QByteArray expression;
-            for (const char c : pattern)
-                expression += "\\x" + QByteArray::number(quint8(c), 16).rightJustified(2, '0');
+        std::vector<std::string> escaped;
+        for (const std::string &pattern : patterns) {
+            std::string expression;
+            for (const char c : pattern) {
+                char hex[5];
+                std::snprintf(hex, sizeof hex, "\\x%02x", unsigned(std::uint8_t(c)));
+                expression += hex;
+            }
             escaped.push_back(expression);
         }
-        for (const QByteArray &expression : escaped)
-            expressions.push_back(expression.constData());
+        for (const std::string &expression : escaped)
+            expressions.push_back(expression.c_str());
         return hs_compile_multi(expressions.data(), nullptr, ids.data(), unsigned(ids.size()), HS_MODE_STREAM, nullptr,
                                 &m_database, error);
     }
@@ -110,7 +116,7 @@ private:
     {
         auto *search = static_cast<HyperscanSearch *>(context);
         if (search->m_offsets[id] < 0) {
-            search->m_offsets[id] = qint64(to) - search->m_lengths[id];
+            search->m_offsets[id] = std::int64_t(to) - search->m_lengths[id];
             --search->m_missing;
         }
         // Non-zero stops the scan: every pattern has been found.
@@ -120,14 +126,14 @@ private:
     hs_database_t *m_database = nullptr;
     hs_scratch_t *m_scratch = nullptr;
     hs_stream_t *m_stream = nullptr;
-    std::vector<qsizetype> m_lengths;
-    QList<qint64> m_offsets;
-    qsizetype m_missing;
+    std::vector<std::int64_t> m_lengths;
+    std::vector<std::int64_t> m_offsets;
+    size_t m_missing;
 };
 
 } // namespace
 
-std::unique_ptr<PatternSearch> makeHyperscanSearch(const QList<QByteArray> &patterns)
+std::unique_ptr<PatternSearch> makeHyperscanSearch(const std::vector<std::string> &patterns)
 {
     return std::make_unique<HyperscanSearch>(patterns);
 }

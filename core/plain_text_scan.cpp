@@ -1,12 +1,13 @@
 #include "core/plain_text_scan.h"
 
 #include "core/cipher.h"
-#include "core/occurrence_search.h"
-#include "core/pattern_search.h"
+#include "core/device_bytes.h"
 #include "files/byte_order_mark.h"
 #include "files/failure.h"
 #include "files/io_error.h"
 #include "files/line_split.h"
+#include "search/occurrence_search.h"
+#include "search/pattern_search.h"
 
 #include <QIODevice>
 #include <QStringEncoder>
@@ -156,33 +157,43 @@ void refuseShortRead(const QIODevice &program, qint64 size)
 
 // Counts every occurrence of the patterns whose first offset is known,
 // reading from the first of them to the end.
-QList<Occurrences> countedFromFirst(QIODevice &program, const QList<QByteArray> &patterns,
-                                    const QList<qint64> &first, const PlaceOf &placeOf)
+std::vector<Occurrences> countedFromFirst(QIODevice &program, const std::vector<std::string> &patterns,
+                                          const std::vector<std::int64_t> &first, const PlaceOf &placeOf)
 {
-    QList<Occurrences> every(patterns.size());
-    QList<QByteArray> found;
-    QList<qsizetype> foundIds;
-    qint64 from = std::numeric_limits<qint64>::max();
-    for (qsizetype p = 0; p < patterns.size(); ++p) {
+    std::vector<Occurrences> every(patterns.size());
+    std::vector<std::string> found;
+    std::vector<std::size_t> foundIds;
+    std::int64_t from = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t p = 0; p < patterns.size(); ++p) {
         if (first[p] >= 0) {
-            found << patterns[p];
-            foundIds << p;
+            found.push_back(patterns[p]);
+            foundIds.push_back(p);
             from = std::min(from, first[p]);
         }
     }
-    if (found.isEmpty())
+    if (found.empty())
         return every;
     if (!program.seek(from))
         throwIoError(EIO);
-    const QList<Occurrences> counted
-        = OccurrenceSearch(found).every(program, ShownPlaces, [&](qint64 offset) { return placeOf(from + offset); });
-    for (qsizetype i = 0; i < foundIds.size(); ++i) {
+    DeviceBytes bytes(program);
+    const std::vector<Occurrences> counted = OccurrenceSearch(found).every(
+        bytes, ShownPlaces, [&](std::int64_t offset) { return placeOf(from + offset); });
+    for (std::size_t i = 0; i < foundIds.size(); ++i) {
         Occurrences &occurrences = every[foundIds[i]];
         occurrences = counted[i];
-        for (qint64 &offset : occurrences.first)
+        for (std::int64_t &offset : occurrences.first)
             offset += from;
     }
     return every;
+}
+
+std::vector<std::string> searchedBytes(const QList<QByteArray> &patterns)
+{
+    std::vector<std::string> bytes;
+    bytes.reserve(std::size_t(patterns.size()));
+    for (const QByteArray &pattern : patterns)
+        bytes.emplace_back(pattern.constData(), std::size_t(pattern.size()));
+    return bytes;
 }
 
 // Every occurrence of the patterns. The search that skips most bytes finds
@@ -191,14 +202,17 @@ QList<Occurrences> countedFromFirst(QIODevice &program, const QList<QByteArray> 
 // read once, at the skipping search's pace. A search that ends before the
 // file's size (a file cut meanwhile, a file system whose reads stop short)
 // would call absent what it never saw.
-QList<Occurrences> searchedToTheEnd(QIODevice &program, const QList<QByteArray> &patterns, const PlaceOf &placeOf)
+std::vector<Occurrences> searchedToTheEnd(QIODevice &program, const QList<QByteArray> &patterns,
+                                          const PlaceOf &placeOf)
 {
     const qint64 size = program.isSequential() ? -1 : program.size();
-    const QList<qint64> first = makePatternSearch(patterns)->firstOffsets(program);
+    const std::vector<std::string> searched = searchedBytes(patterns);
+    DeviceBytes bytes(program);
+    const std::vector<std::int64_t> first = makePatternSearch(searched)->firstOffsets(bytes);
     // Only a search that missed a pattern reads to the end.
-    if (first.contains(-1))
+    if (std::ranges::find(first, -1) != first.cend())
         refuseShortRead(program, size);
-    const QList<Occurrences> every = countedFromFirst(program, patterns, first, placeOf);
+    const std::vector<Occurrences> every = countedFromFirst(program, searched, first, placeOf);
     refuseShortRead(program, size);
     return every;
 }
@@ -207,26 +221,27 @@ QList<Occurrences> searchedToTheEnd(QIODevice &program, const QList<QByteArray> 
 // text rather than the text without its blanks, which every occurrence of
 // the whole text holds.
 void placeFinding(PlainTextFinding &finding, const QList<qsizetype> &patterns, const Patterns &all,
-                  const QList<Occurrences> &found, const ProgramLayout &layout)
+                  const std::vector<Occurrences> &found, const ProgramLayout &layout)
 {
     int best = 0;
     for (const qsizetype p : patterns) {
-        if (found[p].count > 0)
+        if (found[std::size_t(p)].count > 0)
             best = std::max(best, weight(all.owners[p].found));
     }
     if (best == 0)
         return;
     for (const qsizetype p : patterns) {
-        if (found[p].count == 0 || weight(all.owners[p].found) != best)
+        const Occurrences &occurrences = found[std::size_t(p)];
+        if (occurrences.count == 0 || weight(all.owners[p].found) != best)
             continue;
         finding.status = all.owners[p].found;
-        finding.count += found[p].count;
-        for (const qint64 offset : found[p].first)
+        finding.count += occurrences.count;
+        for (const std::int64_t offset : occurrences.first)
             finding.firstPlaces.append({offset, all.owners[p].form});
-        for (auto place = found[p].perPlace.cbegin(); place != found[p].perPlace.cend(); ++place) {
-            if (const QString name = layout.placeName(place.key()); !name.isEmpty())
-                finding.perPlace[name] += place.value();
-            const std::optional<ResourceKind> resource = layout.resourceOf(place.key());
+        for (const auto &[place, count] : occurrences.perPlace) {
+            if (const std::string name = layout.placeName(place); !name.empty())
+                finding.perPlace[QString::fromStdString(name)] += count;
+            const std::optional<ResourceKind> resource = layout.resourceOf(place);
             if (resource && !finding.resources.contains(*resource))
                 finding.resources << *resource;
         }
@@ -441,9 +456,9 @@ QList<PlainTextFinding> findPlainTexts(QIODevice &program, const QList<SearchedT
     const Patterns patterns = patternsOf(findings);
     if (patterns.bytes.isEmpty())
         return findings;
-    const ProgramLayout layout = ProgramLayout::read(program);
-    const QList<Occurrences> found
-        = searchedToTheEnd(program, patterns.bytes, [&](qint64 offset) { return layout.placeAt(offset); });
+    const ProgramLayout layout = readProgramLayout(program);
+    const std::vector<Occurrences> found
+        = searchedToTheEnd(program, patterns.bytes, [&](std::int64_t offset) { return layout.placeAt(offset); });
     QList<QList<qsizetype>> byFinding(findings.size());
     for (qsizetype p = 0; p < patterns.owners.size(); ++p)
         byFinding[patterns.owners[p].finding] << p;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/listing_parser.h"
-#include "core/program_sections.h"
+#include "search/program_sections.h"
 #include "core/text_encoding.h"
 
 #include <QMap>

@@ -1,7 +1,8 @@
 // The sections of ELF and PE programs read from their headers: made byte by
 // byte, read back as readelf reads a real program, and cut or spoiled at
 // every byte without a read outside the file.
-#include "core/program_sections.h"
+#include "core/device_bytes.h"
+#include "search/program_sections.h"
 #include "support/process_run.h"
 #include "support/program_images.h"
 #include "support/temporary_work_dir.h"
@@ -28,7 +29,7 @@ ProgramLayout layoutOf(QByteArray image)
 {
     QBuffer device(&image);
     device.open(QIODevice::ReadOnly);
-    ProgramLayout layout = ProgramLayout::read(device);
+    ProgramLayout layout = ombrelis::readProgramLayout(device);
     EXPECT_EQ(device.pos(), 0);
     return layout;
 }
@@ -59,7 +60,7 @@ QList<images::Section> peSections()
 
 struct Named
 {
-    QByteArray name;
+    std::string name;
     Kind kind;
 };
 
@@ -78,13 +79,13 @@ bool operator==(const Named &a, const Named &b)
 
 void PrintTo(const Named &n, std::ostream *os)
 {
-    *os << n.name.toStdString() << "/" << int(n.kind);
+    *os << n.name << "/" << int(n.kind);
 }
 
 // Where each part of an image lies, as a report names it.
 QString placeOf(const ProgramLayout &layout, qint64 offset)
 {
-    return layout.placeName(layout.placeAt(offset));
+    return QString::fromStdString(layout.placeName(layout.placeAt(offset)));
 }
 
 struct Image
@@ -156,7 +157,7 @@ TEST(ProgramSections, AFileOfAnotherFormatHasNoSectionAndNoPlaceName)
                                     QByteArray(200, 'x'), QByteArray("MZ") + QByteArray(100, '\xff')}) {
         const ProgramLayout layout = layoutOf(bytes);
         EXPECT_EQ(layout.format(), ProgramLayout::Format::Bytes);
-        EXPECT_TRUE(layout.sections().isEmpty());
+        EXPECT_TRUE(layout.sections().empty());
         EXPECT_EQ(placeOf(layout, 1), QString());
     }
 }
@@ -209,15 +210,15 @@ TEST(ProgramSections, CountsAndOffsetsBeyondTheFileAreNotBelieved)
     QByteArray image = images::elf(elfSections());
     QByteArray huge = image;
     huge.replace(0x3c, 2, "\xff\xfe"); // 65534 sections
-    EXPECT_TRUE(layoutOf(huge).sections().isEmpty());
+    EXPECT_TRUE(layoutOf(huge).sections().empty());
     QByteArray far = image;
     far.replace(0x28, 8, QByteArray("\xf8\xff\xff\xff\xff\xff\xff\xff", 8)); // the table at 2^64 - 8
-    EXPECT_TRUE(layoutOf(far).sections().isEmpty());
+    EXPECT_TRUE(layoutOf(far).sections().empty());
     EXPECT_EQ(layoutOf(far).format(), ProgramLayout::Format::Bytes);
     EXPECT_EQ(placeOf(layoutOf(far), 10), QString());
     QByteArray wide = image;
     wide.replace(0x3a, 2, QByteArray("\x00\x10", 2)); // headers of 4096 bytes each
-    EXPECT_TRUE(layoutOf(wide).sections().isEmpty());
+    EXPECT_TRUE(layoutOf(wide).sections().empty());
 }
 
 // Thousands of sections, each occurrence placed in its own: the index of
@@ -230,7 +231,7 @@ TEST(ProgramSections, PlacesEveryOffsetAmongThousandsOfSections)
                          QByteArray("section ") + QByteArray::number(i) + ';'});
     const QByteArray image = images::elf(sections);
     const ProgramLayout layout = layoutOf(image);
-    ASSERT_EQ(layout.sections().size(), 3001); // and the names' table
+    ASSERT_EQ(layout.sections().size(), 3001u); // and the names' table
     for (int i = 0; i < 3000; ++i) {
         const qint64 at = images::contentOffset(image, sections[i].bytes);
         EXPECT_EQ(placeOf(layout, at), QStringLiteral(".s%1 (données)").arg(i));
@@ -297,10 +298,10 @@ TEST(ProgramSections, ReadsARealProgramAsReadelfDoes)
     ASSERT_FALSE(expected.isEmpty()) << run.out.toStdString();
     QFile program(self);
     ASSERT_TRUE(program.open(QIODevice::ReadOnly));
-    const ProgramLayout layout = ProgramLayout::read(program);
+    const ProgramLayout layout = ombrelis::readProgramLayout(program);
     QMap<QByteArray, qint64> read;
     for (const ProgramSection &section : layout.sections())
-        read.insert(section.name, section.offset);
+        read.insert(QByteArray::fromStdString(section.name), section.offset);
     EXPECT_EQ(read, expected);
     EXPECT_EQ(layout.sectionAt(expected.value(".text") + 1)->kind, Kind::Code);
 }
@@ -339,14 +340,14 @@ TEST(ProgramSections, ReadsARealPeProgramAsObjdumpDoes)
     ASSERT_TRUE(expected.contains(".rsrc") && expected.contains(".debug_info")) << run.out.toStdString();
     QFile program(QStringLiteral("prog.exe"));
     ASSERT_TRUE(program.open(QIODevice::ReadOnly));
-    const ProgramLayout layout = ProgramLayout::read(program);
+    const ProgramLayout layout = ombrelis::readProgramLayout(program);
     EXPECT_EQ(layout.format(), ProgramLayout::Format::Pe);
     QMap<QByteArray, qint64> read;
     for (const ProgramSection &s : layout.sections())
-        read.insert(s.name, s.offset);
+        read.insert(QByteArray::fromStdString(s.name), s.offset);
     EXPECT_EQ(read, expected);
     const qint64 author = readBytes(QStringLiteral("prog.exe")).indexOf(images::utf16(QStringLiteral("Pozsár")));
-    EXPECT_EQ(layout.placeName(layout.placeAt(author)), QStringLiteral(".rsrc (ressources, Version Info)"));
+    EXPECT_EQ(layout.placeName(layout.placeAt(author)), ".rsrc (ressources, Version Info)");
     EXPECT_EQ(layout.sectionAt(expected.value(".text"))->kind, Kind::Code);
     EXPECT_EQ(layout.sectionAt(expected.value(".debug_info"))->kind, Kind::Unloaded);
 }

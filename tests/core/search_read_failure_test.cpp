@@ -1,12 +1,13 @@
 // A read that fails inside a search is a failure, never the end of the
 // bytes, and a search that ends before the file's size fails too: a search
 // that stopped there would call absent what it never saw.
-// Through a device that fails as a bad sector does, and in ombrelis-cli
-// --check-binary with the system's reads of the program made to fail
-// (strace's fault injection).
-#include "core/occurrence_search.h"
-#include "core/pattern_search.h"
+// Through a device that fails as a bad sector does, read by the search as
+// the program reads it, and in ombrelis-cli --check-binary with the
+// system's reads of the program made to fail (strace's fault injection).
+#include "core/device_bytes.h"
 #include "files/failure.h"
+#include "search/occurrence_search.h"
+#include "search/pattern_search.h"
 #include "support/process_run.h"
 #include "support/qt_printers.h"
 #include "support/temporary_work_dir.h"
@@ -38,6 +39,8 @@ public:
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
 
+    qint64 size() const override { return m_bytes.size(); }
+
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
@@ -62,7 +65,7 @@ private:
 struct Search
 {
     const char *what;
-    std::unique_ptr<ombrelis::PatternSearch> (*make)(const QList<QByteArray> &);
+    std::unique_ptr<ombrelis::PatternSearch> (*make)(const std::vector<std::string> &);
 };
 
 class EachSearch : public testing::TestWithParam<Search>
@@ -71,7 +74,7 @@ class EachSearch : public testing::TestWithParam<Search>
 
 // Padding like the patterns' start, so that the skipping search meets the
 // failure in its windows and in its automaton's stretch alike.
-const QList<QByteArray> paddedPatterns{QByteArray(200, 'z') + "1000", QByteArray(200, 'z') + "1001", "never"};
+const std::vector<std::string> paddedPatterns{std::string(200, 'z') + "1000", std::string(200, 'z') + "1001", "never"};
 const QByteArray paddedBytes = "ab" + QByteArray(200, 'z') + "1000" + QByteArray(300000, 'z');
 
 TEST_P(EachSearch, AReadThatFailsIsAnInputOutputFailure)
@@ -80,8 +83,10 @@ TEST_P(EachSearch, AReadThatFailsIsAnInputOutputFailure)
     for (const qint64 failAt : {qint64(0), BlockSize, 5 * BlockSize + 7, qint64(paddedBytes.size()) - 1}) {
         for (const int systemError : {EIO, 0}) {
             FailingDevice device(paddedBytes, failAt, systemError);
+            ombrelis::DeviceBytes bytes(device);
             try {
-                const QList<qint64> offsets = GetParam().make(paddedPatterns)->firstOffsets(device, BlockSize);
+                const std::vector<std::int64_t> offsets
+                    = GetParam().make(paddedPatterns)->firstOffsets(bytes, BlockSize);
                 ADD_FAILURE() << "no failure at " << failAt << ", offsets " << testing::PrintToString(offsets);
             } catch (const ombrelis::Failure &failure) {
                 EXPECT_EQ(failure.kind(), ombrelis::Failure::Kind::InputOutput) << "at " << failAt;
@@ -97,7 +102,8 @@ TEST_P(EachSearch, AFailureAfterEveryPatternIsFoundIsNeverMet)
 {
     QByteArray bytes = "xxabcdxx" + QByteArray(100000, 'y');
     FailingDevice device(bytes, 50000, EIO);
-    EXPECT_EQ(GetParam().make({"abcd", "cd"})->firstOffsets(device, 1024), (QList<qint64>{2, 4}));
+    ombrelis::DeviceBytes source(device);
+    EXPECT_EQ(GetParam().make({"abcd", "cd"})->firstOffsets(source, 1024), (std::vector<std::int64_t>{2, 4}));
 }
 
 INSTANTIATE_TEST_SUITE_P(PatternSearch, EachSearch,
@@ -112,11 +118,28 @@ TEST(OccurrenceSearch, AReadThatFailsIsAnInputOutputFailure)
     constexpr qint64 BlockSize = 4096;
     for (const qint64 failAt : {qint64(0), BlockSize, 5 * BlockSize + 7, qint64(paddedBytes.size()) - 1}) {
         FailingDevice device(paddedBytes, failAt, EIO);
+        ombrelis::DeviceBytes bytes(device);
         try {
-            ombrelis::OccurrenceSearch({"ab", "zz"}).every(device, 1, {}, BlockSize);
+            ombrelis::OccurrenceSearch({"ab", "zz"}).every(bytes, 1, {}, BlockSize);
             ADD_FAILURE() << "no failure at " << failAt;
         } catch (const ombrelis::Failure &failure) {
             EXPECT_EQ(failure.kind(), ombrelis::Failure::Kind::InputOutput) << "at " << failAt;
+        }
+    }
+}
+
+// The headers of a program read through a device that fails: the same
+// failure, and no layout made of what was never read.
+TEST(ProgramLayout, AReadThatFailsIsAnInputOutputFailure)
+{
+    for (const int systemError : {EIO, 0}) {
+        FailingDevice device(paddedBytes, 0, systemError);
+        try {
+            ombrelis::readProgramLayout(device);
+            ADD_FAILURE() << "no failure, system error " << systemError;
+        } catch (const ombrelis::Failure &failure) {
+            EXPECT_EQ(failure.kind(), ombrelis::Failure::Kind::InputOutput);
+            EXPECT_EQ(failure.message(), "erreur d'entrée-sortie du support");
         }
     }
 }

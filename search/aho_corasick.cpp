@@ -1,18 +1,17 @@
-#include "core/aho_corasick.h"
+#include "search/aho_corasick.h"
 
-#include "core/occurrence_search.h"
-#include "core/pattern_search.h"
-
-#include <QIODevice>
+#include "search/occurrence_search.h"
+#include "search/pattern_search.h"
 
 #include <algorithm>
+#include <cassert>
 #include <numeric>
 
 namespace ombrelis {
 
-AhoCorasick::AhoCorasick(const QList<QByteArray> &patterns)
-    : m_nextPattern(size_t(patterns.size()), None)
-    , m_patternLength(size_t(patterns.size()), 0)
+AhoCorasick::AhoCorasick(const std::vector<std::string> &patterns)
+    : m_nextPattern(patterns.size(), None)
+    , m_patternLength(patterns.size(), 0)
 {
     std::vector<int> parents;
     buildTrie(patterns, parents);
@@ -23,26 +22,26 @@ AhoCorasick::AhoCorasick(const QList<QByteArray> &patterns)
 // Patterns taken in sorted order: each shares its start with the one before
 // for as long as they agree, and every node's children are made in the
 // order of their bytes.
-void AhoCorasick::buildTrie(const QList<QByteArray> &patterns, std::vector<int> &parents)
+void AhoCorasick::buildTrie(const std::vector<std::string> &patterns, std::vector<int> &parents)
 {
-    std::vector<int> order(size_t(patterns.size()));
+    std::vector<int> order(patterns.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return patterns[a] < patterns[b]; });
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return patterns[size_t(a)] < patterns[size_t(b)]; });
     m_nodes.emplace_back();
     m_bytes.push_back(0);
     parents.push_back(None);
     std::vector<int> path{Root}; // the nodes of the previous pattern, by depth
-    QByteArrayView previous;
+    std::string_view previous;
     for (const int id : order) {
-        const QByteArray &pattern = patterns[id];
-        Q_ASSERT(!pattern.isEmpty());
+        const std::string &pattern = patterns[size_t(id)];
+        assert(!pattern.empty());
         const auto differs = std::mismatch(pattern.cbegin(), pattern.cend(), previous.cbegin(), previous.cend()).first;
         path.resize(size_t(differs - pattern.cbegin()) + 1);
         for (auto byte = differs; byte != pattern.cend(); ++byte) {
             parents.push_back(path.back());
             path.push_back(int(m_nodes.size()));
             m_nodes.emplace_back();
-            m_bytes.push_back(quint8(*byte));
+            m_bytes.push_back(std::uint8_t(*byte));
         }
         m_nextPattern[size_t(id)] = m_nodes[size_t(path.back())].firstPattern;
         m_nodes[size_t(path.back())].firstPattern = id;
@@ -74,7 +73,7 @@ void AhoCorasick::layOutChildren(const std::vector<int> &parents)
         order.insert(order.end(), children.begin() + start[node], children.begin() + start[node + 1]);
     }
     std::vector<Node> nodes(count);
-    std::vector<quint8> bytes(count);
+    std::vector<std::uint8_t> bytes(count);
     m_firstChild.assign(count + 1, 0);
     int firstChild = 1;
     for (size_t number = 0; number < count; ++number) {
@@ -106,7 +105,7 @@ void AhoCorasick::linkFailures()
     }
 }
 
-int AhoCorasick::child(int node, quint8 byte) const
+int AhoCorasick::child(int node, std::uint8_t byte) const
 {
     const auto first = m_bytes.cbegin() + m_firstChild[size_t(node)];
     const auto last = m_bytes.cbegin() + m_firstChild[size_t(node) + 1];
@@ -116,7 +115,7 @@ int AhoCorasick::child(int node, quint8 byte) const
 
 // Where the automaton goes from node on byte: the child, or else the child
 // of the longest suffix that has one.
-int AhoCorasick::next(int node, quint8 byte) const
+int AhoCorasick::next(int node, std::uint8_t byte) const
 {
     for (; node != Root; node = m_nodes[size_t(node)].failure) {
         const int found = child(node, byte);
@@ -126,29 +125,29 @@ int AhoCorasick::next(int node, quint8 byte) const
     return m_rootNext[byte];
 }
 
-void AhoCorasick::scan(const char *bytes, qsizetype size, qint64 offset, FirstOffsets &found)
+void AhoCorasick::scan(std::string_view bytes, std::int64_t offset, FirstOffsets &found)
 {
     int state = m_state;
-    for (qsizetype i = 0; i < size; ++i) {
-        state = next(state, quint8(bytes[i]));
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        state = next(state, std::uint8_t(bytes[i]));
         const Node &node = m_nodes[size_t(state)];
         if (node.output != None || (node.firstPattern != None && !node.found))
-            reportAt(state, offset + i, found);
+            reportAt(state, offset + std::int64_t(i), found);
     }
     m_state = state;
 }
 
 // No node is ever marked found here: every output link stays as built,
 // and each pattern that ends at a byte is met once there.
-void AhoCorasick::scanEvery(const char *bytes, qsizetype size, qint64 offset, EveryOccurrence &found)
+void AhoCorasick::scanEvery(std::string_view bytes, std::int64_t offset, EveryOccurrence &found)
 {
     int state = m_state;
-    for (qsizetype i = 0; i < size; ++i) {
-        state = next(state, quint8(bytes[i]));
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        state = next(state, std::uint8_t(bytes[i]));
         const int first = m_nodes[size_t(state)].firstPattern != None ? state : m_nodes[size_t(state)].output;
         for (int node = first; node != None; node = m_nodes[size_t(node)].output) {
             for (int id = m_nodes[size_t(node)].firstPattern; id != None; id = m_nextPattern[size_t(id)])
-                found.record(id, offset + i - m_patternLength[size_t(id)] + 1);
+                found.record(size_t(id), offset + std::int64_t(i) - m_patternLength[size_t(id)] + 1);
         }
     }
     m_state = state;
@@ -157,7 +156,7 @@ void AhoCorasick::scanEvery(const char *bytes, qsizetype size, qint64 offset, Ev
 // Every pattern not yet found that ends at the byte at end: those of node
 // and of its suffixes. A node whose patterns are found is passed over from
 // then on, so that no occurrence is walked to twice.
-void AhoCorasick::reportAt(int node, qint64 end, FirstOffsets &found)
+void AhoCorasick::reportAt(int node, std::int64_t end, FirstOffsets &found)
 {
     if (m_nodes[size_t(node)].firstPattern != None && !m_nodes[size_t(node)].found)
         record(node, end, found);
@@ -165,10 +164,10 @@ void AhoCorasick::reportAt(int node, qint64 end, FirstOffsets &found)
         record(output, end, found);
 }
 
-void AhoCorasick::record(int node, qint64 end, FirstOffsets &found)
+void AhoCorasick::record(int node, std::int64_t end, FirstOffsets &found)
 {
     for (int id = m_nodes[size_t(node)].firstPattern; id != None; id = m_nextPattern[size_t(id)])
-        found.record(id, end - m_patternLength[size_t(id)] + 1);
+        found.record(size_t(id), end - m_patternLength[size_t(id)] + 1);
     m_nodes[size_t(node)].found = true;
 }
 
@@ -186,33 +185,33 @@ namespace {
 class AutomatonSearch final : public PatternSearch
 {
 public:
-    explicit AutomatonSearch(const QList<QByteArray> &patterns)
+    explicit AutomatonSearch(const std::vector<std::string> &patterns)
         : m_patterns(patterns)
     {
     }
 
-    QList<qint64> firstOffsets(QIODevice &device, qint64 blockSize) override
+    std::vector<std::int64_t> firstOffsets(ByteSource &source, std::size_t blockSize) override
     {
         FirstOffsets found(m_patterns.size());
         AhoCorasick automaton(m_patterns);
-        QByteArray buffer(blockSize, Qt::Uninitialized);
-        for (qint64 offset = 0; found.missing > 0;) {
-            const qint64 read = readBlock(device, buffer.data(), blockSize);
+        const auto buffer = std::make_unique_for_overwrite<char[]>(blockSize);
+        for (std::int64_t offset = 0; found.missing > 0;) {
+            const std::size_t read = source.read({buffer.get(), blockSize});
             if (read == 0)
                 break;
-            automaton.scan(buffer.constData(), qsizetype(read), offset, found);
-            offset += read;
+            automaton.scan({buffer.get(), read}, offset, found);
+            offset += std::int64_t(read);
         }
         return found.offsets;
     }
 
 private:
-    QList<QByteArray> m_patterns;
+    std::vector<std::string> m_patterns;
 };
 
 } // namespace
 
-std::unique_ptr<PatternSearch> makeAutomatonSearch(const QList<QByteArray> &patterns)
+std::unique_ptr<PatternSearch> makeAutomatonSearch(const std::vector<std::string> &patterns)
 {
     return std::make_unique<AutomatonSearch>(patterns);
 }

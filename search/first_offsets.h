@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QList>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace ombrelis {
 
@@ -9,15 +11,15 @@ namespace ombrelis {
 // order: the earliest is kept.
 struct FirstOffsets
 {
-    explicit FirstOffsets(qsizetype patterns)
+    explicit FirstOffsets(std::size_t patterns)
         : offsets(patterns, -1)
         , missing(patterns)
     {
     }
 
-    bool has(qsizetype id, qint64 at) const { return offsets[id] >= 0 && offsets[id] <= at; }
+    bool has(std::size_t id, std::int64_t at) const { return offsets[id] >= 0 && offsets[id] <= at; }
 
-    void record(qsizetype id, qint64 at)
+    void record(std::size_t id, std::int64_t at)
     {
         if (offsets[id] < 0)
             --missing;
@@ -25,8 +27,8 @@ struct FirstOffsets
             offsets[id] = at;
     }
 
-    QList<qint64> offsets;
-    qsizetype missing;
+    std::vector<std::int64_t> offsets;
+    std::size_t missing;
 };
 
 } // namespace ombrelis

@@ -2,28 +2,31 @@
 // random streams read in random blocks: the same first offset for every
 // pattern, however the patterns overlap, repeat, straddle two blocks or
 // outgrow them.
-#include "core/occurrence_search.h"
-#include "core/pattern_search.h"
+#include "search/occurrence_search.h"
+#include "search/pattern_search.h"
 #include "support/test_names.h"
-
-#include <QBuffer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
-using Maker = std::function<std::unique_ptr<ombrelis::PatternSearch>(const QList<QByteArray> &)>;
+using Offsets = std::vector<std::int64_t>;
+using Patterns = std::vector<std::string>;
+using Maker = std::function<std::unique_ptr<ombrelis::PatternSearch>(const Patterns &)>;
 
 // Patterns from a small alphabet, so that they overlap and recur, some cut
 // from the stream, some made up; lengths from one byte up.
 struct Case
 {
-    QByteArray stream;
-    QList<QByteArray> patterns;
+    std::string stream;
+    Patterns patterns;
 };
 
 Case randomCase(std::mt19937 &random)
@@ -38,32 +41,33 @@ Case randomCase(std::mt19937 &random)
     for (int p = number(1, 40); p > 0; --p) {
         // Some longer than any block.
         const int length = number(0, 9) == 0 ? number(shortest, 1000) : number(shortest, shortest + 12);
-        QByteArray pattern;
-        if (c.stream.size() > length && number(0, 1)) {
-            pattern = c.stream.mid(number(0, int(c.stream.size()) - length), length);
+        std::string pattern;
+        if (std::ssize(c.stream) > length && number(0, 1)) {
+            pattern = c.stream.substr(size_t(number(0, int(c.stream.size()) - length)), size_t(length));
         } else {
             for (int i = 0; i < length; ++i)
                 pattern += byte();
         }
-        c.patterns << pattern;
+        c.patterns.push_back(pattern);
     }
     if (number(0, 2) == 0)
-        c.patterns << c.patterns.first(); // the same pattern twice
+        c.patterns.push_back(c.patterns.front()); // the same pattern twice
     return c;
 }
 
-QList<qint64> plainFirstOffsets(const Case &c)
+Offsets plainFirstOffsets(const Case &c)
 {
-    QList<qint64> offsets;
-    for (const QByteArray &pattern : c.patterns)
-        offsets << c.stream.indexOf(pattern);
+    Offsets offsets;
+    for (const std::string &pattern : c.patterns) {
+        const std::size_t at = c.stream.find(pattern);
+        offsets.push_back(at == std::string::npos ? -1 : std::int64_t(at));
+    }
     return offsets;
 }
 
-QList<qint64> searched(Case &c, qint64 blockSize, const Maker &make)
+Offsets searched(const Case &c, std::size_t blockSize, const Maker &make)
 {
-    QBuffer stream(&c.stream);
-    stream.open(QIODevice::ReadOnly);
+    ombrelis::MemoryBytes stream(c.stream);
     return make(c.patterns)->firstOffsets(stream, blockSize);
 }
 
@@ -87,7 +91,7 @@ TEST_P(EverySearch, FindsTheFirstOffsetOfEveryPatternAsAPlainSearchDoes)
     std::mt19937 random(2026);
     for (int round = 0; round < 500; ++round) {
         Case c = randomCase(random);
-        const qint64 blockSize = std::uniform_int_distribution<int>(1, 700)(random);
+        const std::size_t blockSize = std::size_t(std::uniform_int_distribution<int>(1, 700)(random));
         ASSERT_EQ(searched(c, blockSize, GetParam().make), plainFirstOffsets(c))
             << "round " << round << ", blocks of " << blockSize;
     }
@@ -97,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(PatternSearch, EverySearch,
                          testing::Values(Search{"skipping", ombrelis::makePatternSearch},
                                          Search{"automaton", ombrelis::makeAutomatonSearch},
                                          Search{"every occurrence",
-                                                [](const QList<QByteArray> &patterns)
+                                                [](const Patterns &patterns)
                                                     -> std::unique_ptr<ombrelis::PatternSearch> {
                                                     return std::make_unique<ombrelis::OccurrenceSearch>(patterns);
                                                 }}),
@@ -111,10 +115,10 @@ TEST(PatternSearch, BytesLikeEveryPatternsStartAreSearchedToTheEnd)
 {
     Case c;
     for (int n = 0; n < 300; ++n)
-        c.patterns << QByteArray(200, 'z') + QByteArray::number(1000 + n);
-    c.patterns << "zzzz" << "xyz" << "z9";
-    c.stream = "z9" + QByteArray(50000, 'z') + "xyz" + c.patterns[7] + QByteArray(20000, 'z') + "z9"
-               + c.patterns[299] + c.patterns[7] + QByteArray(300000, 'z') + c.patterns[150] + "z";
+        c.patterns.push_back(std::string(200, 'z') + std::to_string(1000 + n));
+    c.patterns.insert(c.patterns.end(), {"zzzz", "xyz", "z9"});
+    c.stream = "z9" + std::string(50000, 'z') + "xyz" + c.patterns[7] + std::string(20000, 'z') + "z9"
+               + c.patterns[299] + c.patterns[7] + std::string(300000, 'z') + c.patterns[150] + "z";
     EXPECT_EQ(searched(c, 64 * 1024, ombrelis::makePatternSearch), plainFirstOffsets(c));
     EXPECT_EQ(searched(c, 4096, ombrelis::makePatternSearch), plainFirstOffsets(c));
 }
@@ -139,17 +143,17 @@ Case runsCase(std::mt19937 &random, const Runs &shape)
     const auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     const auto other = [&] { return "ab\0\xff"[number(0, 3)]; };
     Case c;
-    const QByteArray run(number(shape.shortestRun, shape.longestRun), 'z');
+    const std::string run(size_t(number(shape.shortestRun, shape.longestRun)), 'z');
     for (int p = number(shape.fewestPatterns, shape.mostPatterns); p > 0; --p) {
-        QByteArray pattern = run.left(number(1, int(run.size())));
+        std::string pattern = run.substr(0, size_t(number(1, int(run.size()))));
         for (int i = number(8, 12); i > 0; --i)
             pattern += other();
-        c.patterns << pattern;
+        c.patterns.push_back(pattern);
     }
-    QList<QByteArray> plants = c.patterns;
+    Patterns plants = c.patterns;
     std::shuffle(plants.begin(), plants.end(), random);
-    for (const QByteArray &plant : plants) {
-        c.stream += QByteArray(number(1, shape.longestGap), 'z') + plant;
+    for (const std::string &plant : plants) {
+        c.stream += std::string(size_t(number(1, shape.longestGap)), 'z') + plant;
         for (int i = number(0, shape.mostOtherBytes); i > 0; --i)
             c.stream += other();
     }
@@ -163,7 +167,7 @@ TEST(PatternSearch, HandsOverAndComesBackWithoutMissingAnOccurrence)
     const auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     for (int round = 0; round < 20; ++round) {
         Case c = runsCase(random, {20, 60, 40, 80, 20000, 3000});
-        const qint64 blockSize = number(1, 3) == 1 ? number(1, 2000) : number(2000, 70000);
+        const std::size_t blockSize = size_t(number(1, 3) == 1 ? number(1, 2000) : number(2000, 70000));
         ASSERT_EQ(searched(c, blockSize, ombrelis::makePatternSearch), plainFirstOffsets(c))
             << "round " << round << ", blocks of " << blockSize;
     }
@@ -178,8 +182,8 @@ TEST(PatternSearch, HandsBackWithinAnOccurrenceLongerThanItsBlocks)
     const auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     for (int round = 0; round < 50; ++round) {
         Case c = runsCase(random, {100, 300, 10, 30, 1000, 1000});
-        const int longest = int(std::ranges::max(c.patterns, {}, [](const QByteArray &p) { return p.size(); }).size());
-        const qint64 blockSize = number(0, 3) == 0 ? number(longest, 70000) : number(1, longest);
+        const int longest = int(std::ranges::max(c.patterns, {}, [](const std::string &p) { return p.size(); }).size());
+        const std::size_t blockSize = size_t(number(0, 3) == 0 ? number(longest, 70000) : number(1, longest));
         ASSERT_EQ(searched(c, blockSize, ombrelis::makePatternSearch), plainFirstOffsets(c))
             << "round " << round << ", blocks of " << blockSize;
     }
@@ -187,11 +191,10 @@ TEST(PatternSearch, HandsBackWithinAnOccurrenceLongerThanItsBlocks)
 
 TEST(PatternSearch, StopsReadingOnceEveryPatternIsFound)
 {
-    QByteArray bytes = "xabzz" + QByteArray(100, 'y');
-    QBuffer stream(&bytes);
-    ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ombrelis::makePatternSearch({"ab", "b"})->firstOffsets(stream, 4), (QList<qint64>{1, 2}));
-    EXPECT_LT(stream.pos(), 20);
+    const std::string bytes = "xabzz" + std::string(100, 'y');
+    ombrelis::MemoryBytes stream(bytes);
+    EXPECT_EQ(ombrelis::makePatternSearch({"ab", "b"})->firstOffsets(stream, 4), (Offsets{1, 2}));
+    EXPECT_LT(stream.position(), 20u);
 }
 
 } // namespace

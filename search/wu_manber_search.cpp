@@ -1,9 +1,9 @@
-#include "core/aho_corasick.h"
-#include "core/pattern_search.h"
-
-#include <QIODevice>
+#include "search/aho_corasick.h"
+#include "search/pattern_search.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -32,47 +32,47 @@ namespace {
 class WuManberSearch final : public PatternSearch
 {
 public:
-    explicit WuManberSearch(const QList<QByteArray> &patterns)
+    explicit WuManberSearch(const std::vector<std::string> &patterns)
         : m_patterns(patterns)
     {
-        std::vector<int> every(size_t(patterns.size()));
-        for (qsizetype id = 0; id < patterns.size(); ++id) {
-            Q_ASSERT(!patterns[id].isEmpty());
-            every[size_t(id)] = int(id);
-            m_longest = std::max(m_longest, patterns[id].size());
+        std::vector<int> every(patterns.size());
+        for (size_t id = 0; id < patterns.size(); ++id) {
+            assert(!patterns[id].empty());
+            every[id] = int(id);
+            m_longest = std::max(m_longest, lengthOf(int(id)));
         }
         m_everyPattern = tablesOf(every);
     }
 
-    QList<qint64> firstOffsets(QIODevice &device, qint64 blockSize) override
+    std::vector<std::int64_t> firstOffsets(ByteSource &source, std::size_t blockSize) override
     {
         FirstOffsets found(m_patterns.size());
-        if (m_patterns.isEmpty())
+        if (m_patterns.empty())
             return found.offsets;
         Tables tables = m_everyPattern;
-        qsizetype foundInTables = 0;
+        std::size_t foundInTables = 0;
         std::optional<AhoCorasick> automaton;
         int automatonBlocks = 0; // still to search with the automaton
         int stretch = 1;         // how many it searches when the windows give up
         // The bytes not yet passed stay at the buffer's start, fewer than
         // the longest pattern; each block is read after them.
-        QByteArray buffer(m_longest + blockSize, Qt::Uninitialized);
-        qsizetype kept = 0;
-        qint64 keptOffset = 0;
+        const auto buffer = std::make_unique_for_overwrite<char[]>(size_t(m_longest) + blockSize);
+        std::ptrdiff_t kept = 0;
+        std::int64_t keptOffset = 0;
         for (bool last = false; !last && found.missing > 0;) {
-            const qint64 read = readBlock(device, buffer.data() + kept, blockSize);
+            const std::size_t read = source.read({buffer.get() + kept, blockSize});
             last = read == 0;
-            const qsizetype size = kept + qsizetype(read);
-            if (const qsizetype foundNow = m_patterns.size() - found.missing; foundNow > foundInTables) {
+            const std::ptrdiff_t size = kept + std::ptrdiff_t(read);
+            if (const std::size_t foundNow = m_patterns.size() - found.missing; foundNow > foundInTables) {
                 tables = tablesOf(unfound(found));
                 foundInTables = foundNow;
             }
             // The automaton has seen the bytes kept, unless it starts afresh.
-            qsizetype unscanned = kept;
-            qsizetype passed = 0;
+            std::ptrdiff_t unscanned = kept;
+            std::ptrdiff_t passed = 0;
             if (automatonBlocks == 0) {
                 Scan scan{found, 0, ComparisonsPerByte * size + ComparisonsPerBlock};
-                passed = search(tables, buffer.constData(), size, keptOffset, last, scan);
+                passed = search(tables, buffer.get(), size, keptOffset, last, scan);
                 stretch = passed == GaveUp ? stretch : 1;
                 if (passed == GaveUp) {
                     if (!automaton)
@@ -86,7 +86,7 @@ public:
                 }
             }
             if (automatonBlocks > 0) {
-                automaton->scan(buffer.constData() + unscanned, size - unscanned, keptOffset + unscanned, found);
+                automaton->scan({buffer.get() + unscanned, size_t(size - unscanned)}, keptOffset + unscanned, found);
                 --automatonBlocks;
                 // Where an occurrence it has begun may start stays, however
                 // small the blocks: the windows look there again once it
@@ -94,7 +94,7 @@ public:
                 passed = last ? size : size - std::min(size, m_longest - 1);
             }
             kept = size - passed;
-            std::memmove(buffer.data(), buffer.constData() + passed, size_t(kept));
+            std::memmove(buffer.get(), buffer.get() + passed, size_t(kept));
             keptOffset += passed;
         }
         return found.offsets;
@@ -105,75 +105,78 @@ private:
     // at, past which the automaton is cheaper: far more than bytes unlike
     // the patterns ever cost, far less than a run of bytes like their
     // common start does.
-    static constexpr qint64 ComparisonsPerByte = 32;
-    static constexpr qint64 ComparisonsPerBlock = 64 * 1024;
+    static constexpr std::int64_t ComparisonsPerByte = 32;
+    static constexpr std::int64_t ComparisonsPerBlock = 64 * 1024;
     static constexpr int MaxStretch = 1024;
-    static constexpr qsizetype GaveUp = -1;
+    static constexpr std::ptrdiff_t GaveUp = -1;
 
     // The window's length, how far each pair of bytes at its end lets it
     // move, and the patterns to compare where it may not move, by pair.
     struct Tables
     {
-        qsizetype shortest = 0;
+        std::ptrdiff_t shortest = 0;
         int blockBytes = 1;
-        std::vector<quint8> shift;
+        std::vector<std::uint8_t> shift;
         std::vector<int> firstCandidate;
         std::vector<int> candidates;
 
         int blockAt(const char *window) const
         {
-            const int low = quint8(window[shortest - 1]);
-            return blockBytes == 2 ? (quint8(window[shortest - 2]) << 8) | low : low;
+            const int low = std::uint8_t(window[shortest - 1]);
+            return blockBytes == 2 ? (std::uint8_t(window[shortest - 2]) << 8) | low : low;
         }
     };
 
     struct Scan
     {
         FirstOffsets &found;
-        qint64 comparisons;
-        qint64 budget;
+        std::int64_t comparisons;
+        std::int64_t budget;
     };
 
     std::vector<int> unfound(const FirstOffsets &found) const
     {
         std::vector<int> ids;
-        for (qsizetype id = 0; id < m_patterns.size(); ++id) {
+        for (size_t id = 0; id < m_patterns.size(); ++id) {
             if (found.offsets[id] < 0)
                 ids.push_back(int(id));
         }
         return ids;
     }
 
+    std::ptrdiff_t lengthOf(int id) const { return std::ptrdiff_t(m_patterns[size_t(id)].size()); }
+
     Tables tablesOf(const std::vector<int> &ids) const
     {
         Tables tables;
-        tables.shortest = std::numeric_limits<qsizetype>::max();
+        tables.shortest = std::numeric_limits<std::ptrdiff_t>::max();
         for (const int id : ids)
-            tables.shortest = std::min(tables.shortest, m_patterns[id].size());
+            tables.shortest = std::min(tables.shortest, lengthOf(id));
         if (ids.empty())
             tables.shortest = m_longest;
         tables.blockBytes = tables.shortest >= 2 ? 2 : 1;
         const int blocks = tables.blockBytes == 2 ? 65536 : 256;
-        const qsizetype farthest = tables.shortest - tables.blockBytes + 1;
-        tables.shift.assign(size_t(blocks), quint8(std::min<qsizetype>(farthest, 255)));
+        const std::ptrdiff_t farthest = tables.shortest - tables.blockBytes + 1;
+        tables.shift.assign(size_t(blocks), std::uint8_t(std::min<std::ptrdiff_t>(farthest, 255)));
         // The patterns of each block, one after the other: counted, then placed.
         tables.firstCandidate.assign(size_t(blocks) + 1, 0);
         for (const int id : ids) {
-            const QByteArray &pattern = m_patterns[id];
-            for (qsizetype end = tables.blockBytes - 1; end < tables.shortest; ++end) {
-                const int block = tables.blockBytes == 2 ? (quint8(pattern[end - 1]) << 8) | quint8(pattern[end])
-                                                         : quint8(pattern[end]);
-                const qsizetype shift = std::min<qsizetype>(tables.shortest - 1 - end, 255);
-                tables.shift[size_t(block)] = std::min(tables.shift[size_t(block)], quint8(shift));
+            const std::string &pattern = m_patterns[size_t(id)];
+            for (std::ptrdiff_t end = tables.blockBytes - 1; end < tables.shortest; ++end) {
+                const int block = tables.blockBytes == 2
+                    ? (std::uint8_t(pattern[size_t(end - 1)]) << 8) | std::uint8_t(pattern[size_t(end)])
+                    : std::uint8_t(pattern[size_t(end)]);
+                const std::ptrdiff_t shift = std::min<std::ptrdiff_t>(tables.shortest - 1 - end, 255);
+                tables.shift[size_t(block)] = std::min(tables.shift[size_t(block)], std::uint8_t(shift));
             }
-            ++tables.firstCandidate[size_t(tables.blockAt(pattern.constData())) + 1];
+            ++tables.firstCandidate[size_t(tables.blockAt(pattern.data())) + 1];
         }
         for (int block = 0; block < blocks; ++block)
             tables.firstCandidate[size_t(block) + 1] += tables.firstCandidate[size_t(block)];
         std::vector<int> placed(tables.firstCandidate.begin(), tables.firstCandidate.end() - 1);
         tables.candidates.resize(ids.size());
         for (const int id : ids)
-            tables.candidates[size_t(placed[size_t(tables.blockAt(m_patterns[id].constData()))]++)] = id;
+            tables.candidates[size_t(placed[size_t(tables.blockAt(m_patterns[size_t(id)].data()))]++)] = id;
         return tables;
     }
 
@@ -182,17 +185,17 @@ private:
     // scan's budget of comparisons. Unless this is the last of the stream,
     // it stops where the longest pattern would not fit, so that every
     // comparison has the bytes it needs.
-    qsizetype search(const Tables &tables, const char *bytes, qsizetype size, qint64 offset, bool last,
-                     Scan &scan) const
+    std::ptrdiff_t search(const Tables &tables, const char *bytes, std::ptrdiff_t size, std::int64_t offset, bool last,
+                          Scan &scan) const
     {
         constexpr int Lanes = 4;
-        const qsizetype limit = size - (last ? tables.shortest : m_longest);
+        const std::ptrdiff_t limit = size - (last ? tables.shortest : m_longest);
         if (limit < 0)
             return 0;
         // Lane k examines the windows that start in [k * part, (k + 1) * part).
-        const qsizetype part = limit / Lanes + 1;
-        qsizetype start[Lanes];
-        qsizetype end[Lanes];
+        const std::ptrdiff_t part = limit / Lanes + 1;
+        std::ptrdiff_t start[Lanes];
+        std::ptrdiff_t end[Lanes];
         for (int k = 0; k < Lanes; ++k) {
             start[k] = std::min(k * part, limit + 1);
             end[k] = std::min((k + 1) * part, limit + 1);
@@ -201,7 +204,7 @@ private:
         // together without a branch between them; else one step at a time.
         for (bool moving = true; moving;) {
             while (start[0] < end[0] && start[1] < end[1] && start[2] < end[2] && start[3] < end[3]) {
-                quint8 shift[Lanes];
+                std::uint8_t shift[Lanes];
                 for (int k = 0; k < Lanes; ++k)
                     shift[k] = tables.shift[size_t(tables.blockAt(bytes + start[k]))];
                 if ((shift[0] == 0) | (shift[1] == 0) | (shift[2] == 0) | (shift[3] == 0))
@@ -224,11 +227,11 @@ private:
 
     // The window at start moved on, after comparing the patterns it may
     // start with.
-    qsizetype step(const Tables &tables, const char *bytes, qsizetype size, qsizetype start, qint64 offset,
-                   Scan &scan) const
+    std::ptrdiff_t step(const Tables &tables, const char *bytes, std::ptrdiff_t size, std::ptrdiff_t start,
+                        std::int64_t offset, Scan &scan) const
     {
         const int block = tables.blockAt(bytes + start);
-        if (const quint8 shift = tables.shift[size_t(block)])
+        if (const std::uint8_t shift = tables.shift[size_t(block)])
             return start + shift;
         for (int i = tables.firstCandidate[size_t(block)]; i < tables.firstCandidate[size_t(block) + 1]; ++i)
             compare(tables.candidates[size_t(i)], bytes, size, start, offset, scan);
@@ -237,27 +240,28 @@ private:
 
     // The lanes do not meet windows in order: the earliest of a pattern's
     // occurrences in a block is kept.
-    void compare(int id, const char *bytes, qsizetype size, qsizetype start, qint64 offset, Scan &scan) const
+    void compare(int id, const char *bytes, std::ptrdiff_t size, std::ptrdiff_t start, std::int64_t offset,
+                 Scan &scan) const
     {
-        const QByteArray &pattern = m_patterns[id];
-        const qint64 at = offset + start;
+        const std::string &pattern = m_patterns[size_t(id)];
+        const std::int64_t at = offset + start;
         // Passing over a pattern found in this block costs too.
         ++scan.comparisons;
-        if (scan.found.has(id, at) || start + pattern.size() > size)
+        if (scan.found.has(size_t(id), at) || start + lengthOf(id) > size)
             return;
-        scan.comparisons += pattern.size();
-        if (std::memcmp(bytes + start, pattern.constData(), size_t(pattern.size())) == 0)
-            scan.found.record(id, at);
+        scan.comparisons += lengthOf(id);
+        if (std::memcmp(bytes + start, pattern.data(), pattern.size()) == 0)
+            scan.found.record(size_t(id), at);
     }
 
-    QList<QByteArray> m_patterns;
-    qsizetype m_longest = 0;
+    std::vector<std::string> m_patterns;
+    std::ptrdiff_t m_longest = 0;
     Tables m_everyPattern;
 };
 
 } // namespace
 
-std::unique_ptr<PatternSearch> makePatternSearch(const QList<QByteArray> &patterns)
+std::unique_ptr<PatternSearch> makePatternSearch(const std::vector<std::string> &patterns)
 {
     return std::make_unique<WuManberSearch>(patterns);
 }

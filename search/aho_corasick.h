@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/first_offsets.h"
-
-#include <QByteArray>
-#include <QList>
+#include "search/first_offsets.h"
 
 #include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace ombrelis {
@@ -24,15 +24,15 @@ class AhoCorasick
 {
 public:
     // Patterns must not be empty.
-    explicit AhoCorasick(const QList<QByteArray> &patterns);
+    explicit AhoCorasick(const std::vector<std::string> &patterns);
 
     // Goes on over bytes whose first is at offset in the stream, from where
     // the previous call stopped, recording in found where each pattern
     // starts.
-    void scan(const char *bytes, qsizetype size, qint64 offset, FirstOffsets &found);
+    void scan(std::string_view bytes, std::int64_t offset, FirstOffsets &found);
     // The same, recording every occurrence of every pattern, in the order
     // they end. An automaton used so is never used by scan.
-    void scanEvery(const char *bytes, qsizetype size, qint64 offset, EveryOccurrence &found);
+    void scanEvery(std::string_view bytes, std::int64_t offset, EveryOccurrence &found);
     // The next scan starts afresh, as at the start of a stream.
     void restart() { m_state = Root; }
 
@@ -40,13 +40,13 @@ private:
     static constexpr int None = -1;
     static constexpr int Root = 0;
 
-    void buildTrie(const QList<QByteArray> &patterns, std::vector<int> &parents);
+    void buildTrie(const std::vector<std::string> &patterns, std::vector<int> &parents);
     void layOutChildren(const std::vector<int> &parents);
     void linkFailures();
-    int child(int node, quint8 byte) const;
-    int next(int node, quint8 byte) const;
-    void reportAt(int node, qint64 end, FirstOffsets &found);
-    void record(int node, qint64 end, FirstOffsets &found);
+    int child(int node, std::uint8_t byte) const;
+    int next(int node, std::uint8_t byte) const;
+    void reportAt(int node, std::int64_t end, FirstOffsets &found);
+    void record(int node, std::int64_t end, FirstOffsets &found);
     int liveOutput(int node);
 
     struct Node
@@ -58,7 +58,7 @@ private:
     };
 
     std::vector<Node> m_nodes;
-    std::vector<quint8> m_bytes;      // the byte that leads to each node
+    std::vector<std::uint8_t> m_bytes;      // the byte that leads to each node
     std::vector<int> m_firstChild;    // node n's children are m_firstChild[n] to m_firstChild[n + 1]
     std::vector<int> m_nextPattern;
     std::vector<int> m_patternLength;
