@@ -2,7 +2,7 @@
 
 #include <QIODevice>
 
-#include "files/failure.h"
+#include "base/failure.h"
 
 #include <hs.h>
 

@@ -1,9 +1,9 @@
 #include "core/code_file.h"
 
+#include "base/failure.h"
+#include "base/line_split.h"
 #include "files/atomic_save.h"
 #include "files/bounded_read.h"
-#include "files/failure.h"
-#include "files/line_split.h"
 
 #include <QFile>
 

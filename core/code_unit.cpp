@@ -1,5 +1,6 @@
 #include "core/code_unit.h"
 
+#include "base/failure.h"
 #include "core/code_file.h"
 #include "core/compiler_unit_names.h"
 #include "core/decoder_text.h"
@@ -7,7 +8,6 @@
 #include "core/pascal_tokenizer.h"
 #include "core/system_unit_names.h"
 #include "core/unit_recognition.h"
-#include "files/failure.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "core/display_content.h"
 
+#include "base/failure.h"
 #include "core/cipher.h"
 #include "core/decoder_text.h"
 #include "core/listing_parser.h"
-#include "files/failure.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "core/listing_tokens.h"
 
-#include "files/failure.h"
+#include "base/failure.h"
 
 namespace ombrelis {
 

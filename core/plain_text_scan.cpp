@@ -1,12 +1,12 @@
 #include "core/plain_text_scan.h"
 
+#include "base/byte_order_mark.h"
+#include "base/failure.h"
+#include "base/line_split.h"
 #include "core/cipher.h"
 #include "core/occurrence_search.h"
 #include "core/pattern_search.h"
-#include "files/byte_order_mark.h"
-#include "files/failure.h"
 #include "files/io_error.h"
-#include "files/line_split.h"
 
 #include <QIODevice>
 #include <QStringEncoder>

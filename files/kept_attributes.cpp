@@ -1,6 +1,6 @@
 #include "files/kept_attributes.h"
 
-#include "files/failure.h"
+#include "base/failure.h"
 #include "files/io_error.h"
 
 #include <QByteArrayList>

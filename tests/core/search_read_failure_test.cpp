@@ -4,9 +4,9 @@
 // Through a device that fails as a bad sector does, and in ombrelis-cli
 // --check-binary with the system's reads of the program made to fail
 // (strace's fault injection).
+#include "base/failure.h"
 #include "core/occurrence_search.h"
 #include "core/pattern_search.h"
-#include "files/failure.h"
 #include "support/process_run.h"
 #include "support/qt_printers.h"
 #include "support/temporary_work_dir.h"
