@@ -14,6 +14,8 @@
 #include "core/listing_verifier.h"
 #include "core/plain_text_scan.h"
 #include "files/bounded_read.h"
+#include "files/listing_file.h"
+#include "files/unit_file.h"
 
 #include <QCoreApplication>
 #include <QFile>

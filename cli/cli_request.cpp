@@ -2,7 +2,7 @@
 
 #include "base/failure.h"
 #include "cli/input_file.h"
-#include "core/code_file.h"
+#include "files/listing_file.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 // read as Windows-1252 give one character each and write back as the same
 // bytes.
 #include "base/failure.h"
-#include "core/code_file.h"
 #include "core/display_content.h"
 #include "files/bounded_read.h"
+#include "files/listing_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,10 +4,10 @@
 
 #include "base/failure.h"
 #include "core/cipher.h"
-#include "core/code_file.h"
 #include "core/code_listing.h"
 #include "core/display_content.h"
 #include "core/listing_input.h"
+#include "files/listing_file.h"
 #include "settings/listing_choice.h"
 #include "ui/anchors.h"
 #include "ui/button_glyphs.h"
