@@ -1,6 +1,7 @@
 #include "core/cipher.h"
 #include "core/display_content.h"
 #include "core/listing_input.h"
+#include "files/listing_file.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -4,11 +4,11 @@
 // from memory, so that the readers themselves are measured. And the
 // window's ReCharger on a 1 MiB CODE.DTA of one line and of short lines.
 #include "cli/messages_file.h"
-#include "core/code_file.h"
 #include "core/code_listing.h"
 #include "core/display_content.h"
 #include "core/listing_parser.h"
 #include "core/listing_verifier.h"
+#include "files/listing_file.h"
 #include "settings/ini_file.h"
 #include "settings/window_place.h"
 #include "ui/Ucode.h"

@@ -1,6 +1,8 @@
 #include "bench/reference_searches.h"
 
-#include "files/failure.h"
+#include <QIODevice>
+
+#include "base/failure.h"
 
 #include <hs.h>
 

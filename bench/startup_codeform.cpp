@@ -1,6 +1,6 @@
 // Starts like ombrelis and quits at the window's first activation.
 #include "bench/quit_on_first_activation.h"
-#include "core/code_file.h"
+#include "files/listing_file.h"
 #include "settings/settings_path.h"
 #include "ui/ombrelis_application.h"
 #include "ui/Ucode.h"

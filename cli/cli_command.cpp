@@ -1,5 +1,6 @@
 #include "cli/cli_command.h"
 
+#include "base/failure.h"
 #include "cli/cli_request.h"
 #include "cli/console_output.h"
 #include "cli/exit_status.h"
@@ -13,7 +14,8 @@
 #include "core/listing_verifier.h"
 #include "core/plain_text_scan.h"
 #include "files/bounded_read.h"
-#include "files/failure.h"
+#include "files/listing_file.h"
+#include "files/unit_file.h"
 
 #include <QCoreApplication>
 #include <QFile>

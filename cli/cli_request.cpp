@@ -1,8 +1,8 @@
 #include "cli/cli_request.h"
 
+#include "base/failure.h"
 #include "cli/input_file.h"
-#include "core/code_file.h"
-#include "files/failure.h"
+#include "files/listing_file.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "cli/console_output.h"
 
-#include "files/failure.h"
+#include "base/failure.h"
 #include "files/io_error.h"
 
 #include <QByteArray>

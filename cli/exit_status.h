@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/failure.h"
+#include "base/failure.h"
 
 // Exit statuses of ombrelis-cli.
 enum CliExitStatus {

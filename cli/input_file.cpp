@@ -1,7 +1,7 @@
 #include "cli/input_file.h"
 
+#include "base/failure.h"
 #include "files/bounded_read.h"
-#include "files/failure.h"
 #include "files/io_error.h"
 
 #include <cstdio>

@@ -1,12 +1,12 @@
 #include "cli/key_source.h"
 
+#include "base/byte_order_mark.h"
+#include "base/failure.h"
 #include "cli/input_file.h"
 #include "cli/random_key.h"
 #include "cli/strict_text.h"
 #include "core/text_encoding.h"
 #include "files/bounded_read.h"
-#include "files/byte_order_mark.h"
-#include "files/failure.h"
 
 #include <QFile>
 

@@ -1,13 +1,13 @@
 #include "cli/messages_file.h"
 
+#include "base/byte_order_mark.h"
+#include "base/failure.h"
+#include "base/line_split.h"
 #include "cli/input_file.h"
 #include "core/name_index.h"
 #include "core/pascal_identifier.h"
 #include "core/text_encoding.h"
 #include "files/bounded_read.h"
-#include "files/byte_order_mark.h"
-#include "files/failure.h"
-#include "files/line_split.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "cli/output_guard.h"
 
+#include "base/failure.h"
 #include "cli/input_file.h"
-#include "files/failure.h"
 
 #include <QFile>
 #include <QFileInfo>

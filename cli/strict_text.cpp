@@ -1,8 +1,8 @@
 #include "cli/strict_text.h"
 
+#include "base/byte_order_mark.h"
+#include "base/failure.h"
 #include "core/text_encoding.h"
-#include "files/byte_order_mark.h"
-#include "files/failure.h"
 
 namespace {
 

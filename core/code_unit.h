@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/code_file.h"
 #include "core/code_listing.h"
 #include "core/listing_input.h"
 
@@ -65,19 +64,5 @@ QByteArray checkedUnitName(const QString &name, const ListingInput &input);
 // its own text uses, of a unit every program has, or of a unit of Free
 // Pascal or Lazarus.
 QString unitNameClash(const QString &name, const QList<QByteArray> &constantNames);
-
-// Why a compiler would not take path for the unit named name, which it
-// looks for in Name.pas, name.pas or NAME.PAS (or .pp, .PP); an empty text
-// when it would.
-QString unitFileProblem(const QString &name, const QString &path);
-
-// Writes the unit named name to path, as writeCodeFile() does. Refuses
-// with a RefusedInput Failure, writing nothing, a name checkedUnitName()
-// refuses, a file name a compiler would not find the unit by (NAME.pas or
-// NAME.pp), and a file already there that is not a unit of that name this
-// tool wrote: a command mistyped in a build must not replace a source. A
-// file that already holds exactly the unit is left untouched, so that the
-// units that use it are not compiled again for nothing.
-WrittenFile writeUnit(const ListingInput &input, const QString &name, const QString &path);
 
 } // namespace ombrelis

@@ -1,25 +1,15 @@
 #include "core/display_content.h"
 
+#include "base/failure.h"
 #include "core/cipher.h"
 #include "core/decoder_text.h"
 #include "core/listing_parser.h"
-#include "files/failure.h"
 
 #include <algorithm>
 
 namespace ombrelis {
 
 namespace {
-
-// The display is made from the bytes this save wrote, never from the file
-// read back, which another process may have replaced in between.
-QStringList savedDisplay(const QByteArray &written, bool ajouteDecrypte, ProgramStrings strings)
-{
-    QStringList display = listingLines(written, textEncoding(strings)) << QString();
-    if (ajouteDecrypte)
-        display += DecoderLines(strings);
-    return display;
-}
 
 // The encodings a listing's declarations allow its texts.
 QList<TextEncoding> declaredEncodings(const ParsedListing &listing)
@@ -66,11 +56,6 @@ TextEncoding reloadEncoding(const QByteArray &listing, ProgramStrings chosen)
     return agreeing != candidates.cend() ? *agreeing : candidates.first();
 }
 
-QStringList saveAndShow(const ListingInput &input, bool ajouteDecrypte, const QString &path)
-{
-    return savedDisplay(writeListing(input, path), ajouteDecrypte, input.strings);
-}
-
 QStringList reloadDisplay(const QByteArray &listing, std::optional<TextEncoding> encoding)
 {
     return listingLines(listing, encoding.value_or(likelyEncoding(listing))) << QString();
@@ -91,7 +76,10 @@ QStringList displayBeforeZero(QStringList display)
 
 QStringList writtenListingDisplay(const QByteArray &written, bool ajouteDecrypte, ProgramStrings strings)
 {
-    return savedDisplay(written, ajouteDecrypte, strings);
+    QStringList display = listingLines(written, textEncoding(strings)) << QString();
+    if (ajouteDecrypte)
+        display += DecoderLines(strings);
+    return display;
 }
 
 } // namespace ombrelis

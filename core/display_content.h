@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/code_file.h"
+#include "core/listing_bytes.h"
 #include "core/program_strings.h"
 
 #include <QStringList>
@@ -8,11 +8,6 @@
 #include <optional>
 
 namespace ombrelis {
-
-// Writes the listing, then returns what the display shows: exactly the
-// listing written, one empty line and, when ajouteDecrypte is set, the
-// decoder text for the listing's strings.
-QStringList saveAndShow(const ListingInput &input, bool ajouteDecrypte, const QString &path);
 
 // What the display shows of the bytes of a listing just written for these
 // strings: the listing, one empty line and, when ajouteDecrypte is set, the

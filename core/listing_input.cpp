@@ -1,6 +1,6 @@
 #include "core/listing_input.h"
 
-#include "files/failure.h"
+#include "base/failure.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 #include "core/listing_parser.h"
 
+#include "base/byte_order_mark.h"
+#include "base/failure.h"
 #include "core/listing_tokens.h"
 #include "core/listing_values.h"
 #include "core/name_index.h"
 #include "core/pascal_identifier.h"
 #include "core/text_encoding.h"
 #include "core/unit_reading.h"
-#include "files/byte_order_mark.h"
-#include "files/failure.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "core/listing_tokens.h"
 
+#include "base/failure.h"
 #include "core/reading_rules.h"
-#include "files/failure.h"
 
 namespace ombrelis {
 

@@ -1,11 +1,11 @@
 #include "core/plain_text_scan.h"
 
+#include "base/byte_order_mark.h"
+#include "base/failure.h"
+#include "base/line_split.h"
 #include "core/cipher.h"
 #include "core/device_bytes.h"
-#include "files/byte_order_mark.h"
-#include "files/failure.h"
 #include "files/io_error.h"
-#include "files/line_split.h"
 #include "search/occurrence_search.h"
 #include "search/pattern_search.h"
 

@@ -1,6 +1,6 @@
 #include "core/text_encoding.h"
 
-#include "files/failure.h"
+#include "base/failure.h"
 
 #include <QList>
 #include <QStringDecoder>

@@ -1,10 +1,10 @@
 #include "core/unit_recognition.h"
 
+#include "base/byte_order_mark.h"
+#include "base/failure.h"
 #include "core/listing_parser.h"
 #include "core/listing_tokens.h"
 #include "core/pascal_tokenizer.h"
-#include "files/byte_order_mark.h"
-#include "files/failure.h"
 
 #include <QList>
 

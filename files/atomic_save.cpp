@@ -1,6 +1,6 @@
 #include "files/atomic_save.h"
 
-#include "files/failure.h"
+#include "base/failure.h"
 #include "files/io_error.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "files/bounded_read.h"
 
-#include "files/failure.h"
+#include "base/failure.h"
+#include "base/line_split.h"
 #include "files/io_error.h"
-#include "files/line_split.h"
 
 #include <QFile>
 #include <QFileInfo>

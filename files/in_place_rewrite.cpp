@@ -1,6 +1,6 @@
 #include "files/in_place_rewrite.h"
 
-#include "files/failure.h"
+#include "base/failure.h"
 #include "files/file_identity.h"
 #include "files/io_error.h"
 

@@ -1,6 +1,6 @@
 #include "files/io_error.h"
 
-#include "files/failure.h"
+#include "base/failure.h"
 
 #include <QFileInfo>
 #include <QtGlobal>

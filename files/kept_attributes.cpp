@@ -1,7 +1,7 @@
 #include "files/kept_attributes.h"
 
 #include "files/entry_status.h"
-#include "files/failure.h"
+#include "base/failure.h"
 #include "files/io_error.h"
 
 #include <QByteArrayList>

@@ -1,7 +1,7 @@
 #include "files/temporary_copy.h"
 
 #include "files/entry_status.h"
-#include "files/failure.h"
+#include "base/failure.h"
 #include "files/file_identity.h"
 #include "files/io_error.h"
 

@@ -3,12 +3,12 @@
 // and verifies, whatever the key and messages (taken from the input) hold,
 // for every kind of program strings, whether the reader is told its
 // encoding or not.
+#include "base/failure.h"
 #include "core/code_listing.h"
 #include "core/code_unit.h"
 #include "core/listing_input.h"
 #include "core/listing_verifier.h"
 #include "core/pascal_tokenizer.h"
-#include "files/failure.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,10 +3,10 @@
 // bound it reads; a file within the bound reads as its bytes do; any bytes
 // read as Windows-1252 give one character each and write back as the same
 // bytes.
-#include "core/code_file.h"
+#include "base/failure.h"
 #include "core/display_content.h"
 #include "files/bounded_read.h"
-#include "files/failure.h"
+#include "files/listing_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>

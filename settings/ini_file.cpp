@@ -1,9 +1,9 @@
 #include "settings/ini_file.h"
 
+#include "base/byte_order_mark.h"
+#include "base/failure.h"
 #include "files/atomic_save.h"
 #include "files/bounded_read.h"
-#include "files/byte_order_mark.h"
-#include "files/failure.h"
 #include "files/io_error.h"
 
 #include <QDir>

@@ -2,12 +2,12 @@
 
 #include "ui_Ucode.h"
 
+#include "base/failure.h"
 #include "core/cipher.h"
-#include "core/code_file.h"
 #include "core/code_listing.h"
 #include "core/display_content.h"
 #include "core/listing_input.h"
-#include "files/failure.h"
+#include "files/listing_file.h"
 #include "settings/listing_choice.h"
 #include "ui/anchors.h"
 #include "ui/button_glyphs.h"

@@ -1,6 +1,6 @@
 #include "ui/app.h"
 
-#include "core/code_file.h"
+#include "files/listing_file.h"
 #include "settings/settings_path.h"
 #include "ui/ombrelis_application.h"
 #include "ui/Ucode.h"

@@ -1,6 +1,6 @@
 #include "ui/form_placement.h"
 
-#include "files/failure.h"
+#include "base/failure.h"
 #include "settings/ini_file.h"
 #include "settings/window_place.h"
 #include "ui/error_display.h"

@@ -1,6 +1,6 @@
 // Saving into a file system that refuses the write must report the right
 // French text and leave the previous listing byte for byte as it was.
-#include "core/code_file.h"
+#include "files/listing_file.h"
 #include "support/failure_of.h"
 #include "support/qt_printers.h"
 #include "support/slot_listing.h"

@@ -1,5 +1,5 @@
-#include "core/code_file.h"
-#include "files/failure.h"
+#include "base/failure.h"
+#include "files/listing_file.h"
 #include "support/failure_of.h"
 #include "support/golden_example.h"
 #include "support/qt_printers.h"

@@ -1,5 +1,6 @@
 #include "core/decoder_text.h"
 #include "core/display_content.h"
+#include "files/listing_file.h"
 #include "support/failure_of.h"
 #include "support/golden_example.h"
 #include "support/qt_printers.h"

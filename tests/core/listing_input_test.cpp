@@ -1,5 +1,5 @@
+#include "base/failure.h"
 #include "core/listing_input.h"
-#include "files/failure.h"
 #include "support/qt_printers.h"
 #include "support/test_names.h"
 

@@ -1,10 +1,10 @@
 // A unit written by codeUnit() reads back as its listing, with its name and
 // the strings its decode() is for; a unit whose decode() is not the one
 // this tool writes for its constants is refused with the line named.
+#include "base/failure.h"
 #include "core/code_unit.h"
 #include "core/listing_parser.h"
 #include "core/listing_verifier.h"
-#include "files/failure.h"
 #include "support/qt_printers.h"
 #include "support/slot_listing.h"
 #include "support/test_names.h"

@@ -1,6 +1,6 @@
+#include "base/failure.h"
 #include "core/code_listing.h"
 #include "core/listing_verifier.h"
-#include "files/failure.h"
 #include "support/qt_printers.h"
 #include "support/slot_listing.h"
 #include "support/test_names.h"

@@ -1,8 +1,8 @@
 // What --check-binary takes for a text: a constant that deciphers to no
 // text of its form is told, and the lines of a file of texts are numbered
 // as an editor numbers them.
+#include "base/failure.h"
 #include "core/plain_text_scan.h"
-#include "files/failure.h"
 #include "support/test_names.h"
 
 #include <gtest/gtest.h>

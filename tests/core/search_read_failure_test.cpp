@@ -5,7 +5,7 @@
 // the program reads it, and in ombrelis-cli --check-binary with the
 // system's reads of the program made to fail (strace's fault injection).
 #include "core/device_bytes.h"
-#include "files/failure.h"
+#include "base/failure.h"
 #include "search/occurrence_search.h"
 #include "search/pattern_search.h"
 #include "support/process_run.h"

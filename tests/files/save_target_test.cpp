@@ -2,9 +2,9 @@
 // and the settings file, both through saveAtomically, and a build's unit,
 // through saveUnlessSame): every kind of target
 // with the outcome expected and the tree left exactly as it should be.
-#include "core/code_file.h"
 #include "files/atomic_save.h"
 #include "files/file_kinds.h"
+#include "files/listing_file.h"
 #include "settings/ini_file.h"
 #include "support/failure_of.h"
 #include "support/qt_printers.h"

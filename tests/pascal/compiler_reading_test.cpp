@@ -3,12 +3,12 @@
 // Pascal compiler, and what fpc makes of it (its error, or the bytes
 // decode() gives) stands beside what the listing reader and --verify say.
 // A listing that does not decode as its comment says must not conform.
+#include "base/failure.h"
+#include "core/code_unit.h"
 #include "core/decoder_text.h"
 #include "core/listing_parser.h"
 #include "core/listing_verifier.h"
-#include "core/code_unit.h"
 #include "core/text_encoding.h"
-#include "files/failure.h"
 #include "support/process_run.h"
 #include "support/qt_printers.h"
 #include "support/slot_listing.h"

@@ -1,7 +1,7 @@
 #include "settings/ini_file.h"
 #include "settings/window_place.h"
 
-#include "files/failure.h"
+#include "base/failure.h"
 #include "support/temporary_work_dir.h"
 
 #include <QDir>

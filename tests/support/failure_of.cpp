@@ -1,6 +1,6 @@
 #include "support/failure_of.h"
 
-#include "files/failure.h"
+#include "base/failure.h"
 
 QString failureOf(const std::function<void()> &operation)
 {

@@ -3,7 +3,7 @@
 #include "ui/ombrelis_test_main.h"
 #include "ui/shown_form.h"
 
-#include "core/code_file.h"
+#include "files/listing_file.h"
 #include "settings/ini_file.h"
 #include "settings/settings_path.h"
 #include "settings/window_place.h"

@@ -1,6 +1,6 @@
 #include "ui/shown_form.h"
 
-#include "core/code_file.h"
+#include "files/listing_file.h"
 
 #include <QTest>
 

@@ -4,11 +4,11 @@
 #include "ui/ombrelis_test_main.h"
 #include "ui/shown_form.h"
 
-#include "core/code_file.h"
 #include "core/code_unit.h"
 #include "core/decoder_text.h"
 #include "core/listing_input.h"
 #include "core/pascal_literal.h"
+#include "files/listing_file.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "files/byte_order_mark.h"
+#include "base/byte_order_mark.h"
 
 namespace ombrelis {
 

@@ -1,4 +1,4 @@
-#include "files/failure.h"
+#include "base/failure.h"
 
 namespace ombrelis {
 

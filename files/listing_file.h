@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/code_listing.h"
-#include "core/text_encoding.h"
+#include "core/listing_bytes.h"
 #include "files/atomic_save.h"
 
 #include <QStringList>
@@ -11,9 +11,6 @@ class QFile;
 namespace ombrelis {
 
 inline const QString CodeFileName = QStringLiteral("CODE.DTA");
-
-// The largest listing file read back; a larger one is refused unread.
-constexpr qint64 MaxListingBytes = 1024 * 1024;
 
 // Writes the bytes of a listing, or of a unit that holds one, to path.
 // The file is replaced only once they are written whole; on any failure it
@@ -37,15 +34,16 @@ struct WrittenFile
 // bytes written.
 QByteArray writeListing(const ListingInput &input, const QString &path);
 
+// Writes the listing, then returns what the display shows: exactly the
+// listing written, one empty line and, when ajouteDecrypte is set, the
+// decoder text for the listing's strings.
+QStringList saveAndShow(const ListingInput &input, bool ajouteDecrypte, const QString &path);
+
 // The bytes of the listing file at path. Throws an InputOutput Failure when
 // it cannot be opened or read, a TooLarge one when it is over the bound.
 QByteArray readListingFile(const QString &path);
 
 // The bytes of a listing from a file already open, which failures call name.
 QByteArray readListing(QFile &file, const QString &name);
-
-// The display's lines for the bytes of a listing: CR LF, CR and LF each end
-// a line; zero bytes at the very end, as older listings have, are left out.
-QStringList listingLines(const QByteArray &bytes, TextEncoding encoding);
 
 } // namespace ombrelis
