@@ -40,7 +40,7 @@ void BM_saveAndShow(benchmark::State &state)
                                           QStringLiteral("Fin")};
     for (auto _ : state) {
         const ombrelis::ListingInput input = ombrelis::checkedListingInput(
-            QString::fromLatin1(key), ombrelis::slotMessages(messages), ombrelis::ProgramStrings::Windows1252);
+            QString::fromLatin1(key), ombrelis::slotMessages(messages), ombrelis::ListingForm::Windows1252Strings);
         benchmark::DoNotOptimize(ombrelis::saveAndShow(input, true, path));
     }
 }

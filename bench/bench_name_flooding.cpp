@@ -49,7 +49,7 @@ void BM_NamedMessagesFile(benchmark::State &state)
 
 void BM_ListingParser(benchmark::State &state)
 {
-    ombrelis::ListingInput input{ombrelis::ProgramStrings::Windows1252, "clef", {}};
+    ombrelis::ListingInput input{ombrelis::ListingForm::Windows1252Strings, "clef", {}};
     for (const QByteArray &name : names(state, ListingNames))
         input.entries.append({name, "x"});
     const QByteArray listing = ombrelis::codeListing(input);

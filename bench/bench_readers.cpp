@@ -42,7 +42,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 QByteArray listingOf(qsizetype entries)
 {
-    ombrelis::ListingInput input{ombrelis::ProgramStrings::Windows1252, "clef", {}};
+    ombrelis::ListingInput input{ombrelis::ListingForm::Windows1252Strings, "clef", {}};
     for (qsizetype i = 1; i <= entries; ++i)
         input.entries.append({"mess" + QByteArray::number(i), "texte " + QByteArray::number(i)});
     return ombrelis::codeListing(input);

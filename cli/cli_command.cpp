@@ -48,7 +48,7 @@ QString summary(const CliRequest &request, const ombrelis::ListingInput &input, 
                                                                     : QStringLiteral("déjà à jour, non réécrit");
     return QStringLiteral("%1 %2 : %3%4 (--encoding %5).")
         .arg(request.listingPath, done, what, messageCount(input.entries.size()),
-             ombrelis::programStringsName(input.strings));
+             ombrelis::listingFormName(input.strings));
 }
 
 // The listing or the unit written, as the display shows it. A run that a
@@ -75,7 +75,7 @@ QStringList writtenDisplay(const CliRequest &request, const ombrelis::ListingInp
 int writeListing(const CliRequest &request, ConsoleOutput &output)
 {
     const ResolvedKey key = resolveKey(request.key);
-    const ombrelis::ProgramStrings strings = request.strings.value_or(ombrelis::ProgramStrings::Windows1252);
+    const ombrelis::ListingForm strings = request.strings.value_or(ombrelis::ListingForm::Windows1252Strings);
     const QList<ombrelis::PlainMessage> messages = requestedMessages(request);
     if (request.unitName)
         ombrelis::refuseMessageFunctionClashes(messages);
@@ -93,7 +93,7 @@ int writeListing(const CliRequest &request, ConsoleOutput &output)
     return CliSuccess;
 }
 
-std::optional<ombrelis::TextEncoding> readingEncoding(std::optional<ombrelis::ProgramStrings> strings)
+std::optional<ombrelis::TextEncoding> readingEncoding(std::optional<ombrelis::ListingForm> strings)
 {
     return strings ? std::optional(ombrelis::textEncoding(*strings)) : std::nullopt;
 }
@@ -103,7 +103,7 @@ struct ReadListing
     ombrelis::ParsedListing listing;
     ombrelis::TextEncoding encoding;
     // As asked, or else as a unit's decode() says: none for a listing alone.
-    std::optional<ombrelis::ProgramStrings> strings;
+    std::optional<ombrelis::ListingForm> strings;
 };
 
 // The encoding a listing is read in when none is asked: byte arrays are
@@ -124,7 +124,7 @@ QByteArray listingBytes(const QString &path)
 // The listing at path, read in the encoding asked, or that of a unit's
 // decode(), or else the one it reads best in; one that cannot be parsed is
 // reported with its file and line.
-ReadListing parsedListing(const QString &path, std::optional<ombrelis::ProgramStrings> strings)
+ReadListing parsedListing(const QString &path, std::optional<ombrelis::ListingForm> strings)
 {
     const QByteArray bytes = listingBytes(path);
     try {
@@ -189,7 +189,7 @@ bool formOnlyAsked(const ReadListing &read)
 
 // A unit's decode and a listing's byte arrays or strings say which texts
 // its program holds: a search in another form's would miss them.
-void refuseOtherForm(const QString &path, const ReadListing &read, std::optional<ombrelis::ProgramStrings> asked)
+void refuseOtherForm(const QString &path, const ReadListing &read, std::optional<ombrelis::ListingForm> asked)
 {
     if (!asked)
         return;
@@ -197,15 +197,15 @@ void refuseOtherForm(const QString &path, const ReadListing &read, std::optional
         throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
                                 QStringLiteral("--encoding %1 ne convient pas à %2, dont le decode est celui de "
                                                "--encoding %3")
-                                    .arg(ombrelis::programStringsName(*asked), path,
-                                         ombrelis::programStringsName(*read.listing.unitStrings)));
+                                    .arg(ombrelis::listingFormName(*asked), path,
+                                         ombrelis::listingFormName(*read.listing.unitStrings)));
     }
     const bool byteArrays = read.listing.form == ombrelis::ConstantForm::ByteArrays;
-    if (byteArrays != (*asked == ombrelis::ProgramStrings::Unicode)) {
+    if (byteArrays != (*asked == ombrelis::ListingForm::Utf8ByteArrays)) {
         throw ombrelis::Failure(ombrelis::Failure::Kind::RefusedInput,
                                 QStringLiteral("--encoding %1 ne convient pas à %2, qui déclare des %3 ; cherchez-la "
                                                "sans --encoding")
-                                    .arg(ombrelis::programStringsName(*asked), path,
+                                    .arg(ombrelis::listingFormName(*asked), path,
                                          byteArrays ? QStringLiteral("tableaux d'octets") : QStringLiteral("chaînes")));
     }
 }

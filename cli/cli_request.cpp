@@ -143,7 +143,7 @@ CliRequest CliParser::parse(const QStringList &arguments)
     if (m_parser.isSet(m_texts))
         request.textsFile = m_parser.value(m_texts);
     if (m_parser.isSet(m_encoding)) {
-        request.strings = ombrelis::programStringsFromName(m_parser.value(m_encoding));
+        request.strings = ombrelis::listingFormFromName(m_parser.value(m_encoding));
         if (!request.strings) {
             refuse(QStringLiteral("codage inconnu : --encoding prend windows-1252, utf-8 ou unicode"));
         }

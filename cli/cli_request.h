@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/key_source.h"
-#include "core/program_strings.h"
+#include "core/listing_form.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -19,7 +19,7 @@ struct CliRequest
     QString listingPath;       // the listing (or the unit) written or read
     // As asked; unset, a listing is written for 8-bit Windows-1252 strings
     // and read in the encoding its bytes read best in.
-    std::optional<ombrelis::ProgramStrings> strings;
+    std::optional<ombrelis::ListingForm> strings;
     KeySource key;
     QStringList messages;      // positional messages, slot 1 first
     std::optional<QString> messagesFile;

@@ -12,9 +12,9 @@ constexpr const char *LineEnd = "\r\n";
 // The declaration of a constant that holds bytes, as the program's strings
 // take it: "head = 'text'#13;" or "head : array[0..n] of Byte = (…);",
 // head being the indented name.
-QByteArray declaration(ProgramStrings strings, const QByteArray &head, const QByteArray &bytes)
+QByteArray declaration(ListingForm strings, const QByteArray &head, const QByteArray &bytes)
 {
-    if (strings == ProgramStrings::Unicode)
+    if (strings == ListingForm::Utf8ByteArrays)
         return pascalByteArrayDeclaration(head, bytes, LineEnd);
     return head + " = " + pascalStringLiteral(bytes) + ';';
 }

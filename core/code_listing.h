@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/program_strings.h"
+#include "core/listing_form.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,7 +23,7 @@ struct ListingEntry
 // that holds the strings given.
 struct ListingInput
 {
-    ProgramStrings strings = ProgramStrings::Windows1252;
+    ListingForm strings = ListingForm::Windows1252Strings;
     QByteArray cle;
     QList<ListingEntry> entries;
 };

@@ -36,7 +36,7 @@ const QSet<QString> &wordsTaken()
         QSet<QString> taken{QStringLiteral("system"), QStringLiteral("sysinit"), QStringLiteral("objpas"),
                             QStringLiteral("macpas"), QStringLiteral("iso7185"), QStringLiteral("lineinfo"),
                             QStringLiteral("lnfodwrf"), QStringLiteral("heaptrc")};
-        for (const ProgramStrings strings : AllProgramStrings) {
+        for (const ListingForm strings : AllListingForms) {
             const QByteArray tail = codeUnitTail(strings);
             for (const PascalToken &token : pascalTokens(tail)) {
                 if (token.kind == PascalToken::Kind::Identifier)
@@ -64,7 +64,7 @@ QStringList functionBody(const QByteArray &name)
 
 } // namespace
 
-QList<UnitTailPiece> codeUnitTailPieces(ProgramStrings strings, const QList<QByteArray> &messageNames)
+QList<UnitTailPiece> codeUnitTailPieces(ListingForm strings, const QList<QByteArray> &messageNames)
 {
     QList<UnitTailPiece> pieces{{{}, lines(QStringList{QString()} + decoderHeading(strings))}};
     if (!messageNames.isEmpty())
@@ -79,7 +79,7 @@ QList<UnitTailPiece> codeUnitTailPieces(ProgramStrings strings, const QList<QByt
     return pieces;
 }
 
-QByteArray codeUnitTail(ProgramStrings strings, const QList<QByteArray> &messageNames)
+QByteArray codeUnitTail(ListingForm strings, const QList<QByteArray> &messageNames)
 {
     QByteArray tail;
     for (const UnitTailPiece &piece : codeUnitTailPieces(strings, messageNames))

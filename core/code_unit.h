@@ -28,7 +28,7 @@ inline constexpr char UnitSwitches[] = "{$IFDEF FPC}{$H+}{$ENDIF}";
 // What follows the listing in such a unit, from the empty line after its
 // last constant to "end.", for messages of those names (without the "_"),
 // in their order: the same for every unit made for these strings and names.
-QByteArray codeUnitTail(ProgramStrings strings, const QList<QByteArray> &messageNames = {});
+QByteArray codeUnitTail(ListingForm strings, const QList<QByteArray> &messageNames = {});
 
 // One piece of that text: decode() or the unit's frame around it (no
 // message name), or what one message's function takes in the interface or
@@ -38,7 +38,7 @@ struct UnitTailPiece
     QByteArray messageName;
     QByteArray text;
 };
-QList<UnitTailPiece> codeUnitTailPieces(ProgramStrings strings, const QList<QByteArray> &messageNames);
+QList<UnitTailPiece> codeUnitTailPieces(ListingForm strings, const QList<QByteArray> &messageNames);
 
 // Why a unit holding messages of those names cannot declare the function
 // giving the message named name, or an empty text: a reserved word, a name

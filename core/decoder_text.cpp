@@ -25,9 +25,9 @@ QStringList byteArrayHeading()
 
 // The deciphered bytes are held in a string that carries their code page,
 // so that they can be converted to whatever the program's strings hold.
-QStringList localType(ProgramStrings strings)
+QStringList localType(ListingForm strings)
 {
-    const QString typed = strings == ProgramStrings::Windows1252 ? QStringLiteral("  TChaine = type AnsiString(1252);")
+    const QString typed = strings == ListingForm::Windows1252Strings ? QStringLiteral("  TChaine = type AnsiString(1252);")
                                                                  : QStringLiteral("  TChaine = UTF8String;");
     return {
         QStringLiteral("TYPE"),
@@ -97,11 +97,11 @@ QStringList byteArrayLoop()
 // Pascal programs on Unix lack without cwstring. The conversion is written
 // out, so no compiler warns of it. Assigning to the function's name
 // compiles in every mode.
-QStringList unicodeResult(ProgramStrings strings)
+QStringList unicodeResult(ListingForm strings)
 {
     return {
         QStringLiteral("  {$IFDEF UNICODE}"),
-        strings == ProgramStrings::Windows1252 ? QStringLiteral("  decode := String(ch_sortie);")
+        strings == ListingForm::Windows1252Strings ? QStringLiteral("  decode := String(ch_sortie);")
                                                : QStringLiteral("  decode := UTF8ToString(ch_sortie);"),
     };
 }
@@ -136,7 +136,7 @@ QStringList freePascalResult()
 
 // Compilers without code pages (Delphi up to 2007) take the bytes as they
 // are.
-QStringList result(ProgramStrings strings)
+QStringList result(ListingForm strings)
 {
     return unicodeResult(strings) + freePascalResult()
         + QStringList{
@@ -149,14 +149,14 @@ QStringList result(ProgramStrings strings)
 
 } // namespace
 
-QStringList decoderHeading(ProgramStrings strings)
+QStringList decoderHeading(ListingForm strings)
 {
-    return strings == ProgramStrings::Unicode ? byteArrayHeading() : stringHeading();
+    return strings == ListingForm::Utf8ByteArrays ? byteArrayHeading() : stringHeading();
 }
 
-QStringList DecoderLines(ProgramStrings strings)
+QStringList DecoderLines(ListingForm strings)
 {
-    const bool byteArrays = strings == ProgramStrings::Unicode;
+    const bool byteArrays = strings == ListingForm::Utf8ByteArrays;
     return decoderHeading(strings) + localType(strings)
         + variables(byteArrays ? QStringLiteral("Integer") : QStringLiteral("BYTE"))
         + (byteArrays ? byteArrayLoop() : stringLoop()) + result(strings);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/program_strings.h"
+#include "core/listing_form.h"
 
 #include <QStringList>
 
@@ -11,10 +11,10 @@ namespace ombrelis {
 // texts. Each must stay the exact counterpart of ombrelis::encode(), give
 // the text in whatever strings the program holds, and compile without a
 // hint under range and overflow checks.
-QStringList DecoderLines(ProgramStrings strings);
+QStringList DecoderLines(ListingForm strings);
 
 // The first lines of DecoderLines(): decode()'s heading, as a unit's
 // interface declares it.
-QStringList decoderHeading(ProgramStrings strings);
+QStringList decoderHeading(ListingForm strings);
 
 } // namespace ombrelis

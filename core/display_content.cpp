@@ -37,7 +37,7 @@ bool commentsAgree(const ParsedListing &listing, TextEncoding encoding)
 
 } // namespace
 
-TextEncoding reloadEncoding(const QByteArray &listing, ProgramStrings chosen)
+TextEncoding reloadEncoding(const QByteArray &listing, ListingForm chosen)
 {
     const TextEncoding preferred = textEncoding(chosen);
     // The display ends at a zero byte: what it shows is what is read.
@@ -74,7 +74,7 @@ QStringList displayBeforeZero(QStringList display)
     return display;
 }
 
-QStringList writtenListingDisplay(const QByteArray &written, bool ajouteDecrypte, ProgramStrings strings)
+QStringList writtenListingDisplay(const QByteArray &written, bool ajouteDecrypte, ListingForm strings)
 {
     QStringList display = listingLines(written, textEncoding(strings)) << QString();
     if (ajouteDecrypte)

@@ -97,7 +97,7 @@ QList<PlainMessage> slotMessages(const MessageSlots &messages)
     return plain;
 }
 
-ListingInput checkedListingInput(const QString &cle, const QList<PlainMessage> &messages, ProgramStrings strings)
+ListingInput checkedListingInput(const QString &cle, const QList<PlainMessage> &messages, ListingForm strings)
 {
     const TextEncoding encoding = textEncoding(strings);
     ListingInput input{strings, checkedKey(composed(cle), encoding), {}};

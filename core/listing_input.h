@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/code_listing.h"
-#include "core/program_strings.h"
+#include "core/listing_form.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +40,6 @@ QList<PlainMessage> slotMessages(const MessageSlots &messages);
 // the encoding lacks, a noncharacter of Unicode (U+FFFE) in a message. The
 // key, and each message of Windows-1252 strings, is taken in its composed
 // form (NFC): "e" followed by U+0301 is "é".
-ListingInput checkedListingInput(const QString &cle, const QList<PlainMessage> &messages, ProgramStrings strings);
+ListingInput checkedListingInput(const QString &cle, const QList<PlainMessage> &messages, ListingForm strings);
 
 } // namespace ombrelis

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/program_strings.h"
+#include "core/listing_form.h"
 
 #include <QByteArray>
 #include <QList>
@@ -42,7 +42,7 @@ struct ParsedListing
     bool readsAsUtf8 = false;   // UTF-8 holding bytes past 127: it may be meant so
     // A unit's: its name, and the strings its decode() is written for.
     QByteArray unitName; // empty for a listing alone
-    std::optional<ProgramStrings> unitStrings;
+    std::optional<ListingForm> unitStrings;
 };
 
 // Parses a listing as a compiler reads it: "CONST", the key, then each

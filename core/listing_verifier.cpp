@@ -251,22 +251,22 @@ Verification verifyListing(const ParsedListing &listing, std::optional<TextEncod
     return {fileProblem(listing), keyProblem(listing, encoding), {}, checks(listing, encoding)};
 }
 
-QString formProblem(const ParsedListing &listing, ProgramStrings strings)
+QString formProblem(const ParsedListing &listing, ListingForm strings)
 {
     if (listing.unitStrings && *listing.unitStrings != strings) {
         return QStringLiteral("Forme : le decode de cette unité est celui de --encoding %1, non de --encoding %2")
-            .arg(programStringsName(*listing.unitStrings), programStringsName(strings));
+            .arg(listingFormName(*listing.unitStrings), listingFormName(strings));
     }
-    if (strings != ProgramStrings::Unicode && listing.form == ConstantForm::ByteArrays) {
+    if (strings != ListingForm::Utf8ByteArrays && listing.form == ConstantForm::ByteArrays) {
         return QStringLiteral("Forme : cette liste déclare des tableaux d'octets, pas les chaînes de --encoding %1 ; "
                               "refaites-la dans cette forme ou vérifiez-la sans --encoding")
-            .arg(programStringsName(strings));
+            .arg(listingFormName(strings));
     }
-    if (strings != ProgramStrings::Unicode || listing.form != ConstantForm::Strings)
+    if (strings != ListingForm::Utf8ByteArrays || listing.form != ConstantForm::Strings)
         return {};
     return QStringLiteral("Forme : cette liste déclare des chaînes, pas les tableaux d'octets de --encoding %1 ; "
                           "refaites-la dans cette forme ou vérifiez-la sans --encoding")
-        .arg(programStringsName(strings));
+        .arg(listingFormName(strings));
 }
 
 } // namespace ombrelis

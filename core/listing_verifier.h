@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/listing_parser.h"
-#include "core/program_strings.h"
+#include "core/listing_form.h"
 #include "core/text_encoding.h"
 
 #include <QStringList>
@@ -66,6 +66,6 @@ Verification verifyListing(const ParsedListing &listing, std::optional<TextEncod
 // Why the listing is not of the form asked for, or an empty text: a unit
 // whose decode() is another form's, string constants where byte arrays are
 // asked, byte arrays where string constants are.
-QString formProblem(const ParsedListing &listing, ProgramStrings strings);
+QString formProblem(const ParsedListing &listing, ListingForm strings);
 
 } // namespace ombrelis

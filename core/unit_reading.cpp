@@ -22,9 +22,9 @@ bool sameToken(const PascalToken &a, const PascalToken &b)
     return a.kind == Kind::String ? a.text == b.text : a.text.compare(b.text, Qt::CaseInsensitive) == 0;
 }
 
-bool suits(ProgramStrings strings, ConstantForm form)
+bool suits(ListingForm strings, ConstantForm form)
 {
-    return (strings == ProgramStrings::Unicode) == (form == ConstantForm::ByteArrays);
+    return (strings == ListingForm::Utf8ByteArrays) == (form == ConstantForm::ByteArrays);
 }
 
 // What follows the constants of a unit of this tool for one kind of
@@ -32,7 +32,7 @@ bool suits(ProgramStrings strings, ConstantForm form)
 // a difference there is told against.
 struct UnitTail
 {
-    ProgramStrings strings;
+    ListingForm strings;
     QByteArray source; // the tokens look into it
     QList<PascalToken> tokens;
     QStringList whats;
@@ -47,7 +47,7 @@ QString notWritten(const QByteArray &messageName)
         .arg(QString::fromLatin1(messageName));
 }
 
-UnitTail unitTail(ProgramStrings strings, const QList<QByteArray> &messageNames)
+UnitTail unitTail(ListingForm strings, const QList<QByteArray> &messageNames)
 {
     UnitTail tail{strings, codeUnitTail(strings, messageNames), {}, {}, {}};
     tail.tokens = pascalTokens(tail.source);
@@ -143,11 +143,11 @@ QByteArray readUnitHead(ListingTokens &tokens)
     return name;
 }
 
-ProgramStrings readUnitTail(ListingTokens &tokens, const ParsedListing &unit)
+ListingForm readUnitTail(ListingTokens &tokens, const ParsedListing &unit)
 {
     const QList<QByteArray> names = messageNames(unit);
     QList<UnitTail> tails;
-    for (const ProgramStrings strings : AllProgramStrings)
+    for (const ListingForm strings : AllListingForms)
         tails.append(unitTail(strings, names));
     QList<const UnitTail *> alike;
     for (const UnitTail &tail : std::as_const(tails))
@@ -190,14 +190,14 @@ void checkUnit(const ParsedListing &unit, int unitLine, int tailLine)
     }
     if (const QString clash = unitNameClash(name, messageNames(unit)); !clash.isEmpty())
         refuseListing(unitLine, clash);
-    const ProgramStrings strings = *unit.unitStrings;
+    const ListingForm strings = *unit.unitStrings;
     if (!suits(strings, unit.form)) {
         const QString byteArrays = QStringLiteral("tableaux d'octets");
         const QString stringConstants = QStringLiteral("chaînes");
-        const bool takesByteArrays = strings == ProgramStrings::Unicode;
+        const bool takesByteArrays = strings == ListingForm::Utf8ByteArrays;
         refuseListing(tailLine, QStringLiteral("ce decode est celui de --encoding %1, qui prend des %2 ; les "
                                                "constantes de l'unité sont des %3")
-                                    .arg(programStringsName(strings), takesByteArrays ? byteArrays : stringConstants,
+                                    .arg(listingFormName(strings), takesByteArrays ? byteArrays : stringConstants,
                                          takesByteArrays ? stringConstants : byteArrays));
     }
 }

@@ -18,7 +18,7 @@ QByteArray readUnitHead(ListingTokens &tokens);
 // that decode() is for; a difference is told against the decode() that
 // suits the constants' form, and a function whose name the compiler would
 // take otherwise (messageFunctionClash()) on the line that declares it.
-ProgramStrings readUnitTail(ListingTokens &tokens, const ParsedListing &unit);
+ListingForm readUnitTail(ListingTokens &tokens, const ParsedListing &unit);
 
 // Refuses what the compiler would not take in a unit read whole: a name
 // that is reserved, too long or one the unit declares, a decode() that

@@ -87,7 +87,7 @@ void parseAnything(const QByteArray &bytes)
 
 // The input split at byte 0xFF into a key and message slots, each read as
 // Latin-1 text for a Windows-1252 listing and as UTF-8 for the others.
-void writtenListingVerifies(const QByteArray &bytes, ombrelis::ProgramStrings strings)
+void writtenListingVerifies(const QByteArray &bytes, ombrelis::ListingForm strings)
 {
     const ombrelis::TextEncoding encoding = ombrelis::textEncoding(strings);
     const QList<QByteArray> parts = bytes.split('\xff');
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     tokensCoverTheSource(bytes);
     parseAnything(bytes);
-    for (const ombrelis::ProgramStrings strings : ombrelis::AllProgramStrings)
+    for (const ombrelis::ListingForm strings : ombrelis::AllListingForms)
         writtenListingVerifies(bytes, strings);
     return 0;
 }

@@ -40,9 +40,9 @@ QString revealed(const QByteArray &enciphered)
 // What the window says of a listing too large to reload, in its display's terms.
 const QString MemoTooSmall = QStringLiteral("Le texte dépasse la capacité du mémo");
 
-int choiceIndex(ombrelis::ProgramStrings strings)
+int choiceIndex(ombrelis::ListingForm strings)
 {
-    const auto &all = ombrelis::AllProgramStrings;
+    const auto &all = ombrelis::AllListingForms;
     return int(std::find(std::begin(all), std::end(all), strings) - std::begin(all));
 }
 
@@ -64,7 +64,7 @@ TCodeForm::TCodeForm(const QString &codeFile, const QString &settingsFile, QWidg
     ui->setupUi(this);
     FormPlacement1->setObjectName(QStringLiteral("FormPlacement1"));
     ui->ECle->setValidator(new CharacterLimit(ombrelis::MaxKeyCharacters, ui->ECle));
-    offerProgramStrings();
+    offerListingForms();
     applyDesignLook();
     anchorControls();
     connectHandlers();
@@ -94,12 +94,12 @@ void TCodeForm::applyDesignLook()
     ui->BitBtn2->setIcon(closeGlyph());
 }
 
-// The choices in the order of AllProgramStrings: an item's index is its
+// The choices in the order of AllListingForms: an item's index is its
 // place there.
-void TCodeForm::offerProgramStrings()
+void TCodeForm::offerListingForms()
 {
-    for (const ombrelis::ProgramStrings strings : ombrelis::AllProgramStrings) {
-        QString title = ombrelis::programStringsTitle(strings);
+    for (const ombrelis::ListingForm strings : ombrelis::AllListingForms) {
+        QString title = ombrelis::listingFormTitle(strings);
         title[0] = title[0].toUpper();
         ui->ComboBox1->addItem(title);
     }
@@ -125,11 +125,11 @@ void TCodeForm::connectHandlers()
     connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, &TCodeForm::ComboBox1Change);
     connect(FormPlacement1, &FormPlacement::restoring, this, [this](const IniFile &ini) {
         // A choice the file does not hold, or cannot name, is the first.
-        const auto stored = ombrelis::programStringsFromName(storedListingEncoding(ini).value_or(QString()));
-        ui->ComboBox1->setCurrentIndex(choiceIndex(stored.value_or(ombrelis::ProgramStrings::Windows1252)));
+        const auto stored = ombrelis::listingFormFromName(storedListingEncoding(ini).value_or(QString()));
+        ui->ComboBox1->setCurrentIndex(choiceIndex(stored.value_or(ombrelis::ListingForm::Windows1252Strings)));
     });
     connect(FormPlacement1, &FormPlacement::saving, this,
-            [this](IniFile &ini) { storeListingEncoding(ini, ombrelis::programStringsName(Chaines)); });
+            [this](IniFile &ini) { storeListingEncoding(ini, ombrelis::listingFormName(Chaines)); });
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TCodeForm::BitBtn1Click);
     connect(ui->Button1, &QPushButton::clicked, this, &TCodeForm::Button1Click);
     connect(ui->BitBtn3, &QPushButton::clicked, this, &TCodeForm::BitBtn3Click);
@@ -233,7 +233,7 @@ void TCodeForm::ComboBox1Change(int index)
 {
     if (index < 0)
         return;
-    Chaines = ombrelis::AllProgramStrings[index];
+    Chaines = ombrelis::AllListingForms[index];
     clearDisplay();
 }
 

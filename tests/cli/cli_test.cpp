@@ -1,7 +1,7 @@
 // ombrelis-cli run as a build script would run it: a real process, its exit
 // status, its standard output and error, and the files it leaves.
 #include "core/decoder_text.h"
-#include "core/program_strings.h"
+#include "core/listing_form.h"
 #include "support/golden_example.h"
 #include "support/process_run.h"
 #include "support/qt_printers.h"
@@ -70,7 +70,7 @@ TEST(Cli, AddsTheDecoderTextOnRequestAndWritesWhereAsked)
     TemporaryWorkDir dir;
     const CliRun run = runCli({"--decoder", "-o", "out.pas", "-k", "A", "ab"});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, displayAB + ombrelis::DecoderLines(ombrelis::ProgramStrings::Windows1252).join('\n') + '\n');
+    EXPECT_EQ(run.out, displayAB + ombrelis::DecoderLines(ombrelis::ListingForm::Windows1252Strings).join('\n') + '\n');
     EXPECT_EQ(readBytes("out.pas"), listingAB);
     EXPECT_FALSE(QFile::exists("CODE.DTA"));
 }
@@ -263,7 +263,7 @@ TEST(CliEncoding, SixteenBitListingsAreWrittenAsByteArraysAndReadWithoutBeingTol
     const QByteArray listing = readBytes("CODE.DTA");
     EXPECT_TRUE(listing.startsWith("CONST\r\n   cle : array[0..39] of Byte = (195, 169, 195, 169,")) << listing.data();
     EXPECT_TRUE(listing.contains("  // mess1 = '" + text.toUtf8() + "'\r\n    _mess1 : array[0..22] of Byte = ("));
-    EXPECT_TRUE(run.out.endsWith(ombrelis::DecoderLines(ombrelis::ProgramStrings::Unicode).join('\n') + '\n'));
+    EXPECT_TRUE(run.out.endsWith(ombrelis::DecoderLines(ombrelis::ListingForm::Utf8ByteArrays).join('\n') + '\n'));
     EXPECT_EQ(runCli({"--reload"}).out, run.out.left(run.out.indexOf("\n\n") + 2));
     const CliRun verify = runCli({"--verify"});
     EXPECT_EQ(verify.status, 0) << verify.out.toStdString();
@@ -739,7 +739,7 @@ TEST(CliBuild, AUnitOrAMessagesFilePrintsASummaryAndNoText)
     EXPECT_EQ(run.out.toUtf8(), QByteArray(unit).replace("\r\n", "\n"));
     run = runCli(fromFile + QStringList{"--show", "--decoder"});
     EXPECT_TRUE(run.out.contains(secret));
-    EXPECT_TRUE(run.out.endsWith(ombrelis::DecoderLines(ombrelis::ProgramStrings::Utf8).join('\n') + '\n'));
+    EXPECT_TRUE(run.out.endsWith(ombrelis::DecoderLines(ombrelis::ListingForm::Utf8Strings).join('\n') + '\n'));
 }
 
 // Upgrading ombrelis-cli does not stop a build: the unit an earlier version

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using ombrelis::MessageSlots;
-using ombrelis::ProgramStrings;
+using ombrelis::ListingForm;
 using ombrelis::TextEncoding;
 
 namespace {
@@ -21,7 +21,7 @@ using ::PrintTo;
 
 // Writes the listing of a key and message slots to path.
 QByteArray writeSlots(const QString &path, const QString &cle, const MessageSlots &messages,
-                      ProgramStrings strings = ProgramStrings::Windows1252)
+                      ListingForm strings = ListingForm::Windows1252Strings)
 {
     return ombrelis::writeListing(slotInput(cle, messages, strings), path);
 }
@@ -39,7 +39,7 @@ struct WriteCase
     QString cle;
     MessageSlots messages;
     QByteArray listing;
-    ProgramStrings strings = ProgramStrings::Windows1252;
+    ListingForm strings = ListingForm::Windows1252Strings;
 };
 
 class WriteListingTable : public testing::TestWithParam<WriteCase>
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "    _mess1 = #10#0#13''''#127;\r\n"},
         // "é" is C3 A9 in UTF-8; under key "A" (65) they become 4 and 234.
         WriteCase{"utf-8 listing in utf-8 with the same ascii constants", "A", {QStringLiteral("é")},
-                  "CONST\r\n   cle = 'A';\r\n  // mess1 = '\xc3\xa9'\r\n    _mess1 = #4#234;\r\n", ProgramStrings::Utf8},
+                  "CONST\r\n   cle = 'A';\r\n  // mess1 = '\xc3\xa9'\r\n    _mess1 = #4#234;\r\n", ListingForm::Utf8Strings},
         WriteCase{"all messages empty", "cle", {"", "", "", "", ""}, "CONST\r\n   cle = 'cle';\r\n"}),
     NameFromWhat());
 

@@ -11,14 +11,14 @@
 #include <gtest/gtest.h>
 
 using ombrelis::MessageSlots;
-using ombrelis::ProgramStrings;
+using ombrelis::ListingForm;
 
 namespace {
 
 using ::PrintTo;
 
 QStringList saveAndShow(const TemporaryWorkDir &dir, const QString &cle, const MessageSlots &messages,
-                        bool ajouteDecrypte, ProgramStrings strings = ProgramStrings::Windows1252)
+                        bool ajouteDecrypte, ListingForm strings = ListingForm::Windows1252Strings)
 {
     return ombrelis::saveAndShow(slotInput(cle, messages, strings), ajouteDecrypte, dir.filePath("CODE.DTA"));
 }
@@ -38,7 +38,7 @@ TEST(DisplayContent, SaveAndShowGivesTheListingWrittenAndOneEmptyLine)
 TEST(DisplayContent, TheDecoderTextFollowsOnlyWhenAskedAndNeverOnReload)
 {
     TemporaryWorkDir dir;
-    EXPECT_EQ(saveAndShow(dir, golden::cle, {golden::message}, true), golden::display + ombrelis::DecoderLines(ombrelis::ProgramStrings::Windows1252));
+    EXPECT_EQ(saveAndShow(dir, golden::cle, {golden::message}, true), golden::display + ombrelis::DecoderLines(ombrelis::ListingForm::Windows1252Strings));
     EXPECT_EQ(reloadDisplay(dir), golden::display);
     EXPECT_EQ(readBytes("CODE.DTA").count("decode"), 0);
 }
@@ -52,7 +52,7 @@ TEST(DisplayContent, AllMessagesEmptyShowsTheKeyAlone)
 TEST(DisplayContent, AUtf8ListingShowsItsTextsReadably)
 {
     TemporaryWorkDir dir;
-    const QStringList shown = saveAndShow(dir, "A", {QStringLiteral("Ελλάδα")}, false, ProgramStrings::Utf8);
+    const QStringList shown = saveAndShow(dir, "A", {QStringLiteral("Ελλάδα")}, false, ListingForm::Utf8Strings);
     EXPECT_EQ(shown.value(2), QStringLiteral("  // mess1 = 'Ελλάδα'"));
     EXPECT_EQ(reloadDisplay(dir), shown);
 }
@@ -67,10 +67,10 @@ TEST(DisplayContent, AFailedReloadReportsTheMissingFile)
 TEST(DisplayContent, ShowsTheDecoderOfTheListingsStrings)
 {
     TemporaryWorkDir dir;
-    const QStringList shown = saveAndShow(dir, "A", {"ab"}, true, ProgramStrings::Unicode);
+    const QStringList shown = saveAndShow(dir, "A", {"ab"}, true, ListingForm::Utf8ByteArrays);
     EXPECT_EQ(shown.mid(0, 4), (QStringList{"CONST", "   cle : array[0..0] of Byte = (65);", "  // mess1 = 'ab'",
                                             "    _mess1 : array[0..1] of Byte = (162, 163);"}));
-    EXPECT_EQ(shown.mid(5), ombrelis::DecoderLines(ombrelis::ProgramStrings::Unicode));
+    EXPECT_EQ(shown.mid(5), ombrelis::DecoderLines(ombrelis::ListingForm::Utf8ByteArrays));
 }
 
 struct ZeroCase
@@ -108,10 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
 // implementation repeats: the compiler refuses any difference.
 TEST(DecoderText, EveryDecoderStartsWithTheHeadingAUnitDeclares)
 {
-    for (const ProgramStrings strings : ombrelis::AllProgramStrings) {
+    for (const ListingForm strings : ombrelis::AllListingForms) {
         const QStringList heading = ombrelis::decoderHeading(strings);
         ASSERT_FALSE(heading.isEmpty());
-        EXPECT_EQ(ombrelis::DecoderLines(strings).mid(0, heading.size()), heading) << ombrelis::programStringsName(strings).toStdString();
+        EXPECT_EQ(ombrelis::DecoderLines(strings).mid(0, heading.size()), heading) << ombrelis::listingFormName(strings).toStdString();
     }
 }
 

@@ -7,15 +7,15 @@
 
 using ombrelis::Failure;
 using ombrelis::MessageSlots;
-using ombrelis::ProgramStrings;
+using ombrelis::ListingForm;
 
 namespace {
 
 using ::PrintTo;
 
-constexpr auto Ansi = ProgramStrings::Windows1252;
-constexpr auto Utf8 = ProgramStrings::Utf8;
-constexpr auto Unicode = ProgramStrings::Unicode;
+constexpr auto Ansi = ListingForm::Windows1252Strings;
+constexpr auto Utf8 = ListingForm::Utf8Strings;
+constexpr auto Unicode = ListingForm::Utf8ByteArrays;
 
 struct RefusalCase
 {
@@ -23,7 +23,7 @@ struct RefusalCase
     QString cle;
     MessageSlots messages;
     QString error;
-    ProgramStrings strings = Ansi;
+    ListingForm strings = Ansi;
 };
 
 class RefusedInput : public testing::TestWithParam<RefusalCase>

@@ -13,18 +13,18 @@
 
 #include <functional>
 
-using ombrelis::ProgramStrings;
+using ombrelis::ListingForm;
 
 namespace {
 
 using ::PrintTo;
 
-ombrelis::ListingInput inputOf(ProgramStrings strings)
+ombrelis::ListingInput inputOf(ListingForm strings)
 {
     return slotInput(QStringLiteral("clé"), {"un", "", QStringLiteral("l'été")}, strings);
 }
 
-QByteArray unitOf(ProgramStrings strings)
+QByteArray unitOf(ListingForm strings)
 {
     return ombrelis::codeUnit(inputOf(strings), "Secrets");
 }
@@ -37,13 +37,13 @@ int lineOf(const QByteArray &bytes, const QByteArray &text)
 
 TEST(ListingUnit, EveryUnitTheWriterMakesReadsBackWithItsNameAndStrings)
 {
-    for (const ProgramStrings strings : ombrelis::AllProgramStrings) {
-        SCOPED_TRACE(ombrelis::programStringsName(strings).toStdString());
+    for (const ListingForm strings : ombrelis::AllListingForms) {
+        SCOPED_TRACE(ombrelis::listingFormName(strings).toStdString());
         const ombrelis::ListingInput input = inputOf(strings);
         const ombrelis::ParsedListing parsed = ombrelis::parseListing(ombrelis::codeUnit(input, "Secrets"));
         EXPECT_EQ(parsed.unitName, "Secrets");
         EXPECT_EQ(parsed.unitStrings, strings);
-        EXPECT_EQ(parsed.form, strings == ProgramStrings::Unicode ? ombrelis::ConstantForm::ByteArrays
+        EXPECT_EQ(parsed.form, strings == ListingForm::Utf8ByteArrays ? ombrelis::ConstantForm::ByteArrays
                                                                   : ombrelis::ConstantForm::Strings);
         EXPECT_EQ(parsed.cle, input.cle);
         ASSERT_EQ(parsed.entries.size(), 2);
@@ -57,7 +57,7 @@ TEST(ListingUnit, EveryUnitTheWriterMakesReadsBackWithItsNameAndStrings)
 // UTF-8: only an included listing cannot have one.
 TEST(ListingUnit, AUnitSavedWithAByteOrderMarkConforms)
 {
-    const QByteArray unit = "\xef\xbb\xbf" + unitOf(ProgramStrings::Utf8);
+    const QByteArray unit = "\xef\xbb\xbf" + unitOf(ListingForm::Utf8Strings);
     EXPECT_TRUE(ombrelis::verifyListing(ombrelis::parseListing(unit), std::nullopt).conforms());
 }
 
@@ -71,7 +71,7 @@ TEST(ListingUnit, APlainListingHasNoUnit)
 struct UnitEdit
 {
     const char *what;
-    ProgramStrings strings;
+    ListingForm strings;
     std::function<QByteArray(QByteArray unit)> edit;
 };
 
@@ -97,29 +97,29 @@ TEST_P(KeptUnit, StillReadsAsTheUnitOfItsStrings)
 INSTANTIATE_TEST_SUITE_P(
     ListingUnit, KeptUnit,
     testing::Values(
-        UnitEdit{"other line ends and blanks", ProgramStrings::Utf8,
+        UnitEdit{"other line ends and blanks", ListingForm::Utf8Strings,
                  [](QByteArray unit) { return unit.replace("\r\n", " \n\t\n").replace("  ", "\t"); }},
-        UnitEdit{"words and directives in other capitals", ProgramStrings::Windows1252,
+        UnitEdit{"words and directives in other capitals", ListingForm::Windows1252Strings,
                  [](QByteArray unit) {
                      return unit.replace("Function", "FUNCTION").replace("implementation", "Implementation")
                          .replace("{$IFDEF FPC}", "{$ifdef fpc}").replace("$FF", "$ff");
                  }},
         // A comment line in decode() names no message.
-        UnitEdit{"comments in the decode", ProgramStrings::Unicode,
+        UnitEdit{"comments in the decode", ListingForm::Utf8ByteArrays,
                  [](QByteArray unit) {
                      return unit.replace("implementation", "{ notes }\r\n  // mess9 = 'x'\r\nimplementation (* *)");
                  }},
         // The compiler reads one token past "end." and stops.
-        UnitEdit{"text after the end", ProgramStrings::Utf8,
+        UnitEdit{"text after the end", ListingForm::Utf8Strings,
                  [](QByteArray unit) { return unit + "Notes libres : { \xa0\r\n'"; }},
-        UnitEdit{"unit head over several lines", ProgramStrings::Unicode,
+        UnitEdit{"unit head over several lines", ListingForm::Utf8ByteArrays,
                  [](QByteArray unit) { return unit.replace("unit Secrets;", "UNIT\r\n  Secrets { nom } ;"); }}),
     NameFromWhat());
 
 struct RefusedUnit
 {
     const char *what;
-    ProgramStrings strings;
+    ListingForm strings;
     std::function<QByteArray(QByteArray unit)> edit;
     QByteArray lineText; // the line refused holds it, the first time it stands
     QString reason;
@@ -149,7 +149,7 @@ TEST_P(RefusedUnitTable, NamesTheLineAndTheReason)
 }
 
 // The unit with another decode() after its constants.
-std::function<QByteArray(QByteArray unit)> tailOf(ProgramStrings written, ProgramStrings other)
+std::function<QByteArray(QByteArray unit)> tailOf(ListingForm written, ListingForm other)
 {
     const QList<QByteArray> names{"mess1", "mess3"};
     return [=](QByteArray unit) {
@@ -174,90 +174,90 @@ INSTANTIATE_TEST_SUITE_P(
     ListingUnit, RefusedUnitTable,
     testing::Values(
         // The compiler fails on a token it cannot read whole after "end.".
-        RefusedUnit{"a lone character sign after the end", ProgramStrings::Utf8,
+        RefusedUnit{"a lone character sign after the end", ListingForm::Utf8Strings,
                     [](QByteArray unit) { return unit + "{ fin } #\r\n"; }, "{ fin }",
                     "« # » suit « end. », que le compilateur lit encore : seul un mot peut suivre la fin d'une unité"},
-        RefusedUnit{"switches dropped", ProgramStrings::Windows1252,
+        RefusedUnit{"switches dropped", ListingForm::Windows1252Strings,
                     [](QByteArray unit) { return unit.replace("{$IFDEF FPC}{$H+}{$ENDIF}", ""); }, "interface",
                     "l'unité ne règle pas ses chaînes comme Ombrelis : « interface » là où il écrit « {$IFDEF FPC} »"},
-        RefusedUnit{"decode edited", ProgramStrings::Utf8,
+        RefusedUnit{"decode edited", ListingForm::Utf8Strings,
                     [](QByteArray unit) { return unit.replace("AND $FF", "AND $7F"); }, "AND $7F",
                     notItsDecode + "« $7F » là où il écrit « $FF »"},
-        RefusedUnit{"decode of utf-8 strings given windows-1252's type", ProgramStrings::Utf8,
+        RefusedUnit{"decode of utf-8 strings given windows-1252's type", ListingForm::Utf8Strings,
                     [](QByteArray unit) {
                         return unit.replace("TChaine = UTF8String", "TChaine = type AnsiString(1252)");
                     },
                     "UTF8ToString", notItsDecode + "« UTF8ToString » là où il écrit « String »"},
-        RefusedUnit{"directive dropped from the decode", ProgramStrings::Windows1252,
+        RefusedUnit{"directive dropped from the decode", ListingForm::Windows1252Strings,
                     [](QByteArray unit) { return unit.replace("{$ENDIF}{$ENDIF}\r\nEND;", "{$ENDIF}\r\nEND;"); }, "END;",
                     notItsDecode + "« END » là où il écrit « {$ENDIF} »"},
-        RefusedUnit{"unit ending before its end", ProgramStrings::Utf8,
+        RefusedUnit{"unit ending before its end", ListingForm::Utf8Strings,
                     [](QByteArray unit) { return unit.replace("end.", ""); }, "END;\r\n\r\n\r\n",
                     notItsDecode + "le fichier finit là où il écrit « end »"},
-        RefusedUnit{"unit without decode", ProgramStrings::Unicode,
+        RefusedUnit{"unit without decode", ListingForm::Utf8ByteArrays,
                     [](QByteArray unit) { return unit.left(unit.indexOf("Function")); }, "_mess3",
                     notItsDecode + "le fichier finit là où il écrit « Function »"},
         // A name must never meet another constant, nor another unit's key.
-        RefusedUnit{"function deciphering another constant", ProgramStrings::Windows1252,
+        RefusedUnit{"function deciphering another constant", ListingForm::Windows1252Strings,
                     [](QByteArray unit) { return unit.replace("decode(cle, _mess3)", "decode(cle, _mess1)"); },
                     "mess3 := decode(cle, _mess1)", notItsMess3 + "« _mess1 » là où il écrit « _mess3 »"},
-        RefusedUnit{"function deciphering with another unit's key", ProgramStrings::Utf8,
+        RefusedUnit{"function deciphering with another unit's key", ListingForm::Utf8Strings,
                     [](QByteArray unit) { return unit.replace("decode(cle, _mess3)", "decode(Autre.cle, _mess3)"); },
                     "Autre.cle", notItsMess3 + "« Autre » là où il écrit « cle »"},
-        RefusedUnit{"function deciphering with another unit's decode", ProgramStrings::Unicode,
+        RefusedUnit{"function deciphering with another unit's decode", ListingForm::Utf8ByteArrays,
                     [](QByteArray unit) { return unit.replace("mess3 := decode", "mess3 := Autre.decode"); },
                     "Autre.decode", notItsMess3 + "« Autre » là où il écrit « decode »"},
-        RefusedUnit{"function missing from the implementation", ProgramStrings::Utf8,
+        RefusedUnit{"function missing from the implementation", ListingForm::Utf8Strings,
                     [](QByteArray unit) { return unit.replace(unit.lastIndexOf(mess3Body), mess3Body.size(), ""); },
                     "end.", notItsMess3 + "« end » là où il écrit « Function »"},
-        RefusedUnit{"function missing from the interface", ProgramStrings::Windows1252,
+        RefusedUnit{"function missing from the interface", ListingForm::Windows1252Strings,
                     [](QByteArray unit) {
                         return unit.replace("Function mess3 : String;\r\n\r\nimplementation", "implementation");
                     },
                     "implementation", notItsMess3 + "« implementation » là où il écrit « Function »"},
-        RefusedUnit{"function of a constant the unit lacks", ProgramStrings::Windows1252, withoutMess3Constant,
+        RefusedUnit{"function of a constant the unit lacks", ListingForm::Windows1252Strings, withoutMess3Constant,
                     "Function mess3", notItsDecode + "« Function » là où il écrit « implementation »"},
-        RefusedUnit{"function giving another result", ProgramStrings::Utf8,
+        RefusedUnit{"function giving another result", ListingForm::Utf8Strings,
                     [](QByteArray unit) {
                         return unit.replace("Function mess3 : String;", "Function mess3 : AnsiString;");
                     },
                     "Function mess3", notItsMess3 + "« AnsiString » là où il écrit « String »"},
-        RefusedUnit{"byte array decode for strings", ProgramStrings::Utf8,
-                    tailOf(ProgramStrings::Utf8, ProgramStrings::Unicode), "Function",
+        RefusedUnit{"byte array decode for strings", ListingForm::Utf8Strings,
+                    tailOf(ListingForm::Utf8Strings, ListingForm::Utf8ByteArrays), "Function",
                     "ce decode est celui de --encoding unicode, qui prend des tableaux d'octets ; les constantes de "
                     "l'unité sont des chaînes"},
-        RefusedUnit{"string decode for byte arrays", ProgramStrings::Unicode,
-                    tailOf(ProgramStrings::Unicode, ProgramStrings::Windows1252),
+        RefusedUnit{"string decode for byte arrays", ListingForm::Utf8ByteArrays,
+                    tailOf(ListingForm::Utf8ByteArrays, ListingForm::Windows1252Strings),
                     "{$IFDEF FPC}\r\nFunction",
                     "ce decode est celui de --encoding windows-1252, qui prend des chaînes ; les constantes de l'unité "
                     "sont des tableaux d'octets"},
         // Directives belong to decode() alone.
-        RefusedUnit{"directive among the constants", ProgramStrings::Unicode,
+        RefusedUnit{"directive among the constants", ListingForm::Utf8ByteArrays,
                     [](QByteArray unit) { return unit.replace("  // mess1", "{$define x}\r\n  // mess1"); },
                     "{$define", "une directive de compilation ({$…}) n'est pas lue"},
-        RefusedUnit{"byte the compiler stops at after the end", ProgramStrings::Utf8,
+        RefusedUnit{"byte the compiler stops at after the end", ListingForm::Utf8Strings,
                     [](QByteArray unit) { return unit.replace("end.", "end.\xa0"); }, "end.",
                     "octet 160 hors d'une chaîne et d'un commentaire : le compilateur s'arrête sur ce caractère, qu'il "
                     "ne lit pas"},
-        RefusedUnit{"unit named by an escaped word", ProgramStrings::Utf8,
+        RefusedUnit{"unit named by an escaped word", ListingForm::Utf8Strings,
                     [](QByteArray unit) { return unit.replace("unit Secrets;", "unit &Secrets;"); }, "unit",
                     "« unit » n'est pas suivi du nom de l'unité"},
-        RefusedUnit{"unit without interface", ProgramStrings::Utf8,
+        RefusedUnit{"unit without interface", ListingForm::Utf8Strings,
                     [](QByteArray unit) { return unit.replace("interface", ""); }, "CONST",
                     "« interface » attendu après « unit Secrets; »"},
-        RefusedUnit{"unit named as its key", ProgramStrings::Utf8,
+        RefusedUnit{"unit named as its key", ListingForm::Utf8Strings,
                     [](QByteArray unit) { return unit.replace("unit Secrets;", "unit CLE;"); }, "unit",
                     "l'unité ne peut s'appeler « CLE », nom qu'elle déclare déjà"},
-        RefusedUnit{"unit named as a message's function", ProgramStrings::Windows1252,
+        RefusedUnit{"unit named as a message's function", ListingForm::Windows1252Strings,
                     [](QByteArray unit) { return unit.replace("unit Secrets;", "unit MESS3;"); }, "unit",
                     "l'unité ne peut s'appeler « MESS3 », nom qu'elle déclare déjà"},
-        RefusedUnit{"unit named as a constant", ProgramStrings::Unicode,
+        RefusedUnit{"unit named as a constant", ListingForm::Utf8ByteArrays,
                     [](QByteArray unit) { return unit.replace("unit Secrets;", "unit _Mess3;"); }, "unit",
                     "l'unité ne peut s'appeler « _Mess3 », nom qu'elle déclare déjà"},
-        RefusedUnit{"unit named by a reserved word", ProgramStrings::Utf8,
+        RefusedUnit{"unit named by a reserved word", ListingForm::Utf8Strings,
                     [](QByteArray unit) { return unit.replace("unit Secrets;", "unit Begin;"); }, "unit",
                     "« Begin » est un mot réservé de Pascal : il ne nomme pas une unité"},
-        RefusedUnit{"unit name the compiler does not find", ProgramStrings::Utf8,
+        RefusedUnit{"unit name the compiler does not find", ListingForm::Utf8Strings,
                     [](QByteArray unit) { return unit.replace("Secrets", QByteArray(128, 'S')); }, "unit",
                     "le nom d'unité " + QString(128, u'S') + " a 128 caractères : le compilateur ne retrouve pas un "
                                                               "nom de plus de 127 caractères"}),
@@ -285,7 +285,7 @@ class ClashingFunctionTable : public testing::TestWithParam<ClashingFunction>
 TEST_P(ClashingFunctionTable, IsRefusedOnTheLineDeclaringIt)
 {
     const ClashingFunction &c = GetParam();
-    ombrelis::ListingInput input{ProgramStrings::Utf8, "clé", {}};
+    ombrelis::ListingInput input{ListingForm::Utf8Strings, "clé", {}};
     for (const QByteArray &name : c.names)
         input.entries.append({name, "texte"});
     const QByteArray unit = ombrelis::codeUnit(input, "Secrets");
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
 // with names as the user gave them.
 TEST(ListingUnit, AUnitOfNamedMessagesReadsBackWithTheirFunctions)
 {
-    const ombrelis::ListingInput input{ProgramStrings::Windows1252, "clé", {{"TITRE", "Titre"}, {"_x", "x"}}};
+    const ombrelis::ListingInput input{ListingForm::Windows1252Strings, "clé", {{"TITRE", "Titre"}, {"_x", "x"}}};
     const QByteArray unit = ombrelis::codeUnit(input, "Secrets");
     EXPECT_TRUE(unit.contains("Function TITRE : String;\r\nFunction _x : String;\r\n\r\nimplementation"));
     EXPECT_TRUE(unit.contains("Function _x : String;\r\nBEGIN\r\n  _x := decode(cle, __x);\r\nEND;\r\n\r\nend."));

@@ -12,18 +12,18 @@
 
 #include <functional>
 
-using ombrelis::ProgramStrings;
+using ombrelis::ListingForm;
 
 namespace {
 
 using ::PrintTo;
 
-ombrelis::ListingInput namedInput(ProgramStrings strings)
+ombrelis::ListingInput namedInput(ListingForm strings)
 {
     return {strings, "K2", {{"TITRE", "Fenetre principale"}, {"AIDE", "Aide en ligne"}}};
 }
 
-QByteArray currentUnit(ProgramStrings strings, const QByteArray &name = "Secrets")
+QByteArray currentUnit(ListingForm strings, const QByteArray &name = "Secrets")
 {
     return ombrelis::codeUnit(namedInput(strings), name);
 }
@@ -37,7 +37,7 @@ QByteArray earlierUnit(const char *file)
 }
 
 // A current unit with text put before its word "implementation".
-QByteArray withInInterface(ProgramStrings strings, const QByteArray &declaration)
+QByteArray withInInterface(ListingForm strings, const QByteArray &declaration)
 {
     return currentUnit(strings).replace("\r\nimplementation", "\r\n" + declaration + "\r\n\r\nimplementation");
 }
@@ -70,29 +70,29 @@ TEST_P(UnitRecognition, ReplacesOnlyAUnitOfThatNameThisToolWrote)
 
 QByteArray listingOnly()
 {
-    return ombrelis::codeListing(namedInput(ProgramStrings::Windows1252));
+    return ombrelis::codeListing(namedInput(ListingForm::Windows1252Strings));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Units, UnitRecognition,
     testing::Values(
-        UnitCase{"current windows 1252 unit", [] { return currentUnit(ProgramStrings::Windows1252); }, "Secrets", true},
-        UnitCase{"current utf 8 unit", [] { return currentUnit(ProgramStrings::Utf8); }, "Secrets", true},
-        UnitCase{"current unicode unit", [] { return currentUnit(ProgramStrings::Unicode); }, "Secrets", true},
-        UnitCase{"current unit named in other capitals", [] { return currentUnit(ProgramStrings::Utf8); },
+        UnitCase{"current windows 1252 unit", [] { return currentUnit(ListingForm::Windows1252Strings); }, "Secrets", true},
+        UnitCase{"current utf 8 unit", [] { return currentUnit(ListingForm::Utf8Strings); }, "Secrets", true},
+        UnitCase{"current unicode unit", [] { return currentUnit(ListingForm::Utf8ByteArrays); }, "Secrets", true},
+        UnitCase{"current unit named in other capitals", [] { return currentUnit(ListingForm::Utf8Strings); },
                  "SECRETS", true},
         UnitCase{"current unit of numbered messages",
-                 [] { return ombrelis::codeUnit({ProgramStrings::Unicode, "K2", {{"mess1", "un"}}}, "Secrets"); },
+                 [] { return ombrelis::codeUnit({ListingForm::Utf8ByteArrays, "K2", {{"mess1", "un"}}}, "Secrets"); },
                  "Secrets", true},
         UnitCase{"current unit with other line ends and comments",
                  [] {
-                     return currentUnit(ProgramStrings::Unicode)
+                     return currentUnit(ListingForm::Utf8ByteArrays)
                          .replace("\r\n", "\n")
                          .replace("interface", "{ texte }\ninterface // du programme");
                  },
                  "Secrets", true},
         UnitCase{"current unit saved with a byte order mark",
-                 [] { return "\xef\xbb\xbf" + currentUnit(ProgramStrings::Utf8); }, "Secrets", true},
+                 [] { return "\xef\xbb\xbf" + currentUnit(ListingForm::Utf8Strings); }, "Secrets", true},
         UnitCase{"first unit windows 1252", [] { return earlierUnit("first_windows1252.pas"); }, "Secrets", true},
         UnitCase{"first unit unicode", [] { return earlierUnit("first_unicode.pas"); }, "Secrets", true},
         UnitCase{"unit with switches utf 8", [] { return earlierUnit("switches_utf8.pas"); }, "Secrets", true},
@@ -100,12 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "secrets", true},
         UnitCase{"unit with another decode",
                  [] {
-                     return currentUnit(ProgramStrings::Utf8)
+                     return currentUnit(ListingForm::Utf8Strings)
                          .replace("RawByteString", "AnsiString")
                          .replace("DIV 2", "DIV 3");
                  },
                  "Secrets", true},
-        UnitCase{"unit of another name", [] { return currentUnit(ProgramStrings::Utf8, "Textes"); }, "Secrets",
+        UnitCase{"unit of another name", [] { return currentUnit(ListingForm::Utf8Strings, "Textes"); }, "Secrets",
                  false},
         UnitCase{"earlier unit of another name", [] { return earlierUnit("first_unicode.pas"); }, "Textes", false},
         UnitCase{"program unit declaring a type before its constants",
@@ -116,17 +116,17 @@ INSTANTIATE_TEST_SUITE_P(
         UnitCase{"program unit declaring a procedure after its constants",
                  [] { return programUnit(listingOnly() + "\r\nprocedure Montrer;"); }, "Secrets", false},
         UnitCase{"unit declaring a procedure besides its functions",
-                 [] { return withInInterface(ProgramStrings::Windows1252, "procedure Montrer;"); }, "Secrets",
+                 [] { return withInInterface(ListingForm::Windows1252Strings, "procedure Montrer;"); }, "Secrets",
                  false},
         UnitCase{"unit declaring a function of no message",
-                 [] { return withInInterface(ProgramStrings::Unicode, "Function Autre : String;"); }, "Secrets",
+                 [] { return withInInterface(ListingForm::Utf8ByteArrays, "Function Autre : String;"); }, "Secrets",
                  false},
         UnitCase{"unit declaring a variable",
-                 [] { return withInInterface(ProgramStrings::Utf8, "VAR\r\n  compte : Integer;"); }, "Secrets",
+                 [] { return withInInterface(ListingForm::Utf8Strings, "VAR\r\n  compte : Integer;"); }, "Secrets",
                  false},
         UnitCase{"unit declaring a constant of its own",
                  [] {
-                     return currentUnit(ProgramStrings::Windows1252)
+                     return currentUnit(ListingForm::Windows1252Strings)
                          .replace("_AIDE =", "LARGEUR = 3;\r\n  _AIDE =");
                  },
                  "Secrets", false},
@@ -135,12 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
         UnitCase{"listing only", [] { return listingOnly(); }, "Secrets", false},
         UnitCase{"unit cut in its constants",
                  [] {
-                     const QByteArray unit = currentUnit(ProgramStrings::Unicode);
+                     const QByteArray unit = currentUnit(ListingForm::Utf8ByteArrays);
                      return unit.left(unit.indexOf("_AIDE") + 20);
                  },
                  "Secrets", false},
         UnitCase{"unit cut before its end",
-                 [] { return currentUnit(ProgramStrings::Windows1252).chopped(QByteArray("end.\r\n").size()); },
+                 [] { return currentUnit(ListingForm::Windows1252Strings).chopped(QByteArray("end.\r\n").size()); },
                  "Secrets", false},
         UnitCase{"unit head alone", [] { return QByteArray("unit Secrets;\r\n"); }, "Secrets", false},
         UnitCase{"empty file", [] { return QByteArray(); }, "Secrets", false}),

@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-using ombrelis::ProgramStrings;
+using ombrelis::ListingForm;
 using ombrelis::TextEncoding;
 
 namespace {
@@ -34,7 +34,7 @@ bool fpcFound()
 
 constexpr const char *NoFpc = "the Free Pascal compiler fpc was not found when configuring (package fp-compiler)";
 
-QByteArray decoderSource(ProgramStrings strings)
+QByteArray decoderSource(ListingForm strings)
 {
     return ombrelis::DecoderLines(strings).join(u'\n').toLatin1() + '\n';
 }
@@ -126,7 +126,7 @@ struct Fixture
 {
     const char *what;
     QByteArray listing;               // CODE.DTA, included as it is
-    ProgramStrings strings;           // the decode() the program holds
+    ListingForm strings;           // the decode() the program holds
     QStringList fpcArguments;
     QString fpcReads;                 // what compiledReading() starts with
     QString verdict;                  // what readerVerdict() says
@@ -195,40 +195,40 @@ INSTANTIATE_TEST_SUITE_P(
         // beside it with it.
         Fixture{"character constant of four digits in utf-8",
                 headA + "  // mess1 = 'ab'\r\n    _mess1 = #0162#163;\r\n",
-                ProgramStrings::Utf8, {"-Mobjfpc", "-Sh", "-FcUTF8"}, "programme : 81618162",
+                ListingForm::Utf8Strings, {"-Mobjfpc", "-Sh", "-FcUTF8"}, "programme : 81618162",
                 "ligne 4 : la constante _mess1 écrit « #0162 »" + unicodeCharacterRead, TextEncoding::Utf8},
         Fixture{"hexadecimal character constant of four digits in utf-8",
-                headA + "  // mess1 = 'ab'\r\n    _mess1 = #$00A2#163;\r\n", ProgramStrings::Utf8,
+                headA + "  // mess1 = 'ab'\r\n    _mess1 = #$00A2#163;\r\n", ListingForm::Utf8Strings,
                 {"-Mobjfpc", "-Sh", "-FcUTF8"}, "programme : 81618162",
                 "ligne 4 : la constante _mess1 écrit « #$00A2 »" + unicodeCharacterRead, TextEncoding::Utf8},
         // Once the program has read text in its own code page, here through
         // a unit, Free Pascal stops at the byte order mark.
         Fixture{"byte order mark in the default mode",
-                "\xef\xbb\xbf" + headA + "  // mess1 = 'ab'\r\n    _mess1 = #162#163;\r\n", ProgramStrings::Windows1252,
+                "\xef\xbb\xbf" + headA + "  // mess1 = 'ab'\r\n    _mess1 = #162#163;\r\n", ListingForm::Windows1252Strings,
                 {}, "fpc : It is not possible to include a file that starts with an UTF-8 BOM",
                 byteOrderMarkRead + conformsOne, std::nullopt, "uses sysutils;\n"},
         Fixture{"byte order mark in delphi mode",
-                "\xef\xbb\xbf" + headA + "  // mess1 = 'ab'\r\n    _mess1 = #162#163;\r\n", ProgramStrings::Utf8,
+                "\xef\xbb\xbf" + headA + "  // mess1 = 'ab'\r\n    _mess1 = #162#163;\r\n", ListingForm::Utf8Strings,
                 {"-Mdelphi"}, "fpc : It is not possible to include a file that starts with an UTF-8 BOM",
                 byteOrderMarkRead + conformsOne, TextEncoding::Utf8, "uses sysutils;\n"},
         // Blanks to a reader of Latin-1 or Unicode text.
         Fixture{"no-break space beside a byte value",
                 byteArrayHeadA + "  // mess1 = 'ab'\r\n    _mess1 : array[0..1] of Byte = (162, 163\xa0);\r\n",
-                ProgramStrings::Unicode, {}, "fpc : illegal character", "ligne 4 : octet 160" + illegalByte},
+                ListingForm::Utf8ByteArrays, {}, "fpc : illegal character", "ligne 4 : octet 160" + illegalByte},
         Fixture{"next line byte beside a byte value",
                 byteArrayHeadA + "  // mess1 = 'ab'\r\n    _mess1 : array[0..1] of Byte = (\x85" "162, 163);\r\n",
-                ProgramStrings::Unicode, {"-Mdelphiunicode"}, "fpc : illegal character",
+                ListingForm::Utf8ByteArrays, {"-Mdelphiunicode"}, "fpc : illegal character",
                 "ligne 4 : octet 133" + illegalByte},
         // Free Pascal 3.2 declares the name, then does not find it.
         Fixture{"name of 128 characters",
                 headA + "  // " + longName.mid(1) + " = 'ab'\r\n    " + longName + " = #162#163;\r\n",
-                ProgramStrings::Windows1252, {}, "fpc : Identifier not found",
+                ListingForm::Windows1252Strings, {}, "fpc : Identifier not found",
                 "ligne 4 : le nom " + QString::fromLatin1(longName) + " a 128 caractères : le compilateur ne retrouve "
                                                                         "pas un nom de plus de 127 caractères",
                 std::nullopt, {}, longName},
         Fixture{"name of 127 characters",
                 headA + "  // " + longName.mid(2) + " = 'ab'\r\n    " + longName.left(127) + " = #162#163;\r\n",
-                ProgramStrings::Windows1252, {}, "programme : 6162",
+                ListingForm::Windows1252Strings, {}, "programme : 6162",
                 "Message " + QString::fromLatin1(longName.mid(2)) + " : conforme\n1 message(s) conforme(s) sur 1.",
                 std::nullopt, {}, longName.left(127)},
         // The 16-bit decode rebuilds its text with UTF8ToString, which
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"noncharacters in a 16-bit message",
                 "CONST\r\n   cle : array[0..0] of Byte = (0);\r\n  // mess1 = '\xef\xbf\xbe\xef\xbf\xbfx'\r\n"
                 "    _mess1 : array[0..6] of Byte = (239, 191, 190, 239, 191, 191, 120);\r\n",
-                ProgramStrings::Unicode, {"-Mdelphiunicode"}, "programme : 3F3F78",
+                ListingForm::Utf8ByteArrays, {"-Mdelphiunicode"}, "programme : 3F3F78",
                 "Message 1 : déchiffrée, elle contient U+FFFE, un non-caractère d'Unicode, que decode ne rend pas tel "
                 "quel\n0 message(s) conforme(s) sur 1."},
         // Read whatever the lines: declarations side by side or over
@@ -244,26 +244,26 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"declarations laid out as Pascal allows",
                 "CONST cle = 'A'; { la clé,\r\n sur deux lignes }\r\n  // mess1 = 'ab'\r\n  // mess2 = 'a'\r\n"
                 "_mess2 = #162; _mess1 =\r\n #162#163;\r\n",
-                ProgramStrings::Windows1252, {"-Mdelphi"}, "programme : 6162",
+                ListingForm::Windows1252Strings, {"-Mdelphi"}, "programme : 6162",
                 "Message 1 : conforme\nMessage 2 : conforme\n2 message(s) conforme(s) sur 2."},
         Fixture{"byte array over several lines with comments",
                 byteArrayHeadA + "  // mess1 = 'ab'\r\n    _mess1 : array [ 0 .. 1 ] of Byte = ( { a }\r\n 162,\r\n"
                                  " (* b *) 163 ) ;\r\n",
-                ProgramStrings::Unicode, {"-Mdelphiunicode"}, "programme : 6162", conformsOne},
+                ListingForm::Utf8ByteArrays, {"-Mdelphiunicode"}, "programme : 6162", conformsOne},
         // Each comment is read in the file's encoding: the same bytes are
         // another text in another form, whose decode() gives that text.
-        Fixture{"utf-8 listing decoded as windows-1252", videoUtf8, ProgramStrings::Windows1252, {"-Mdelphiunicode"},
+        Fixture{"utf-8 listing decoded as windows-1252", videoUtf8, ListingForm::Windows1252Strings, {"-Mdelphiunicode"},
                 "programme : 566964C383C2A96F", readOtherwise(1, "UTF-8", "Windows-1252") + noneOfOne,
                 TextEncoding::Windows1252},
-        Fixture{"utf-8 listing decoded as utf-8", videoUtf8, ProgramStrings::Utf8, {"-Mdelphiunicode"},
+        Fixture{"utf-8 listing decoded as utf-8", videoUtf8, ListingForm::Utf8Strings, {"-Mdelphiunicode"},
                 "programme : 566964C3A96F", conformsOne, TextEncoding::Utf8},
         // One comment, "été" in UTF-8, above a constant of its UTF-8 and one
         // of its Windows-1252: no decode() gives both.
-        Fixture{"two encodings in one listing decoded as windows-1252", twoEncodings, ProgramStrings::Windows1252,
+        Fixture{"two encodings in one listing decoded as windows-1252", twoEncodings, ListingForm::Windows1252Strings,
                 {"-Mdelphiunicode"}, "programme : C383C2A974C383C2A9",
                 readOtherwise(1, "UTF-8", "Windows-1252") + "Message 2 : conforme\n1 message(s) conforme(s) sur 2.",
                 TextEncoding::Windows1252},
-        Fixture{"two encodings in one listing decoded as utf-8", twoEncodings, ProgramStrings::Utf8,
+        Fixture{"two encodings in one listing decoded as utf-8", twoEncodings, ListingForm::Utf8Strings,
                 {"-Mdelphiunicode"}, "programme : 3F743F",
                 "Message 1 : conforme\nMessage 2 : déchiffrée, ce n'est pas du texte UTF-8, que le programme attend\n"
                 "1 message(s) conforme(s) sur 2.",
@@ -290,7 +290,7 @@ struct EveryMode
 {
     const char *what;
     QByteArray listing;
-    ProgramStrings strings;
+    ListingForm strings;
     QString fpcReads;
     QMap<QString, QString> otherwise; // by mode name
     QString verdict;
@@ -319,7 +319,7 @@ TEST_P(CompilerReadingInEveryMode, TheReaderTakesWhatTheCompilerTakes)
         // 16-bit strings are shown as their UTF-8; 8-bit ones hold the
         // bytes of the form's texts, which are UTF-8 but in Windows-1252.
         const bool unicode = QString(mode.name) == "delphiunicode";
-        if (unicode || c.strings != ProgramStrings::Windows1252)
+        if (unicode || c.strings != ListingForm::Windows1252Strings)
             expectTheVerdictFollowsTheProgram(fpcReads, verdict, c.listing, "_mess1", unicode);
     }
 }
@@ -331,57 +331,57 @@ INSTANTIATE_TEST_SUITE_P(
     PascalReading, CompilerReadingInEveryMode,
     testing::Values(
         // Older listings may end so; the window's ReCharger reads them.
-        EveryMode{"listing ending in a zero byte", headA + messageAb + '\0', ProgramStrings::Windows1252,
+        EveryMode{"listing ending in a zero byte", headA + messageAb + '\0', ListingForm::Windows1252Strings,
                   "programme : 6162", {}, conformsOne},
-        EveryMode{"listing ending in an end-of-file mark", headA + messageAb + "\x1a", ProgramStrings::Windows1252,
+        EveryMode{"listing ending in an end-of-file mark", headA + messageAb + "\x1a", ListingForm::Windows1252Strings,
                   "programme : 6162", {}, conformsOne},
         EveryMode{"zero bytes as blanks",
                   QByteArray("CONST\0\r\n   cle = 'A';\r\n \0 // mess1 = 'ab'\r\n\0    _mess1 =\0#162#163\0;\r\n",
                              69),
-                  ProgramStrings::Windows1252, "programme : 6162", {}, conformsOne},
+                  ListingForm::Windows1252Strings, "programme : 6162", {}, conformsOne},
         // After a name the compiler skips the byte after the zero: here the "=".
         EveryMode{"zero byte right after a name",
                   QByteArray("CONST\r\n   cle = 'A';\r\n  // mess1 = 'ab'\r\n    _mess1\0= #162#163;\r\n", 65),
-                  ProgramStrings::Windows1252, "fpc : Syntax error", {},
+                  ListingForm::Windows1252Strings, "fpc : Syntax error", {},
                   "ligne 4 : octet 0 juste après un nom : le compilateur saute l'octet qui le suit"},
         EveryMode{"brace in a parenthesis comment", headA + "  (* { *)\r\n" + messageAb,
-                  ProgramStrings::Windows1252, "programme : 6162", {}, conformsOne},
+                  ListingForm::Windows1252Strings, "programme : 6162", {}, conformsOne},
         EveryMode{"parenthesis in a brace comment", headA + "  { (* }\r\n" + messageAb,
-                  ProgramStrings::Windows1252, "programme : 6162", {}, conformsOne},
+                  ListingForm::Windows1252Strings, "programme : 6162", {}, conformsOne},
         // The default and objfpc modes nest it, the others end the comment
         // at the first "}": no reading holds for all.
-        EveryMode{"brace in a brace comment", headA + "  { { } }\r\n" + messageAb, ProgramStrings::Windows1252,
+        EveryMode{"brace in a brace comment", headA + "  { { } }\r\n" + messageAb, ListingForm::Windows1252Strings,
                   "fpc : illegal character",
                   {{"default", "programme : 6162"},
                    {"objfpc", "programme : 6162"},
                    {"objfpc utf8 source", "programme : 6162"}},
                   "ligne 3 : " + nestedComment},
         EveryMode{"parenthesis in a parenthesis comment", headA + "  (* (* *) *)\r\n" + messageAb,
-                  ProgramStrings::Windows1252, "fpc : ",
+                  ListingForm::Windows1252Strings, "fpc : ",
                   {{"default", "programme : 6162"},
                    {"objfpc", "programme : 6162"},
                    {"objfpc utf8 source", "programme : 6162"}},
                   "ligne 3 : " + nestedComment},
         // Turbo Pascal has no escaped names.
         EveryMode{"escaped names", "CONST\r\n   &cle = 'A';\r\n  // mess1 = 'ab'\r\n    &_mess1 = #162#163;\r\n",
-                  ProgramStrings::Windows1252, "programme : 6162", {{"tp", "fpc : illegal character"}}, conformsOne},
+                  ListingForm::Windows1252Strings, "programme : 6162", {{"tp", "fpc : illegal character"}}, conformsOne},
         EveryMode{"message comment after a comment", headA + "  {1} // mess1 = 'ab'\r\n    _mess1 = #162#163;\r\n",
-                  ProgramStrings::Windows1252, "programme : 6162", {}, conformsOne},
+                  ListingForm::Windows1252Strings, "programme : 6162", {}, conformsOne},
         EveryMode{"message comment after a comment says another text",
-                  headA + "  {1} // mess1 = 'ac'\r\n    _mess1 = #162#163;\r\n", ProgramStrings::Windows1252,
+                  headA + "  {1} // mess1 = 'ac'\r\n    _mess1 = #162#163;\r\n", ListingForm::Windows1252Strings,
                   "programme : 6162", {},
                   "Message 1 : diffère au caractère 2 (commentaire : « c », constante décodée : « b »)\n" + noneOfOne},
         // Only U+FFFE and U+FFFF are lost on the way to 16-bit strings.
         EveryMode{"noncharacter U+FDD0 in utf-8",
                   "CONST\r\n   cle = #0;\r\n  // mess1 = '\xef\xb7\x90'\r\n    _mess1 = #239#183#144;\r\n",
-                  ProgramStrings::Utf8, "programme : EFB790", {}, conformsOne, TextEncoding::Utf8},
+                  ListingForm::Utf8Strings, "programme : EFB790", {}, conformsOne, TextEncoding::Utf8},
         EveryMode{"noncharacter U+FDD0 in byte arrays",
                   "CONST\r\n   cle : array[0..0] of Byte = (0);\r\n  // mess1 = '\xef\xb7\x90'\r\n"
                   "    _mess1 : array[0..2] of Byte = (239, 183, 144);\r\n",
-                  ProgramStrings::Unicode, "programme : EFB790", {}, conformsOne},
+                  ListingForm::Utf8ByteArrays, "programme : EFB790", {}, conformsOne},
         EveryMode{"noncharacter U+FFFF in utf-8",
                   "CONST\r\n   cle = #0;\r\n  // mess1 = '\xef\xbf\xbf'\r\n    _mess1 = #239#191#191;\r\n",
-                  ProgramStrings::Utf8, "programme : EFBFBF", {{"delphiunicode", "programme : 3F"}},
+                  ListingForm::Utf8Strings, "programme : EFBFBF", {{"delphiunicode", "programme : 3F"}},
                   "Message 1 : déchiffrée, elle contient U+FFFF, un non-caractère d'Unicode, que decode ne rend pas "
                   "tel quel\n" + noneOfOne,
                   TextEncoding::Utf8}),
@@ -396,7 +396,7 @@ TEST(CheckBinary, ChecksAProgramBuiltFromAListingEndingInAZeroByte)
         GTEST_SKIP() << NoFpc;
     TemporaryWorkDir dir;
     writeBytes("CODE.DTA", headA + "  // mess1 = 'Bonjour'\r\n    _mess1 = #131#176#175#171#176#182#179;\r\n" + '\0');
-    writeBytes("reading.pas", "program reading;\n{$I CODE.DTA}\n" + decoderSource(ProgramStrings::Windows1252)
+    writeBytes("reading.pas", "program reading;\n{$I CODE.DTA}\n" + decoderSource(ListingForm::Windows1252Strings)
                                   + showProcedure + "begin\n" + showCall("_mess1") + "  writeln('Bonjour');\nend.\n");
     EXPECT_EQ(compiledReading(dir.filePath("reading.pas"), {"-Mobjfpc", "-Sh"}),
               "programme : 426F6E6A6F7572\nBonjour");
@@ -411,14 +411,14 @@ TEST(UnitReading, EveryUnitCompilesAndReadsBackWithItsNameAndStrings)
 {
     if (!fpcFound())
         GTEST_SKIP() << NoFpc;
-    for (const ProgramStrings strings : ombrelis::AllProgramStrings) {
-        SCOPED_TRACE(ombrelis::programStringsName(strings).toStdString());
+    for (const ListingForm strings : ombrelis::AllListingForms) {
+        SCOPED_TRACE(ombrelis::listingFormName(strings).toStdString());
         TemporaryWorkDir dir;
         const QByteArray unit = ombrelis::codeUnit(slotInput("A", {"ab"}, strings), "Secrets");
         writeBytes("secrets.pas", unit);
         writeBytes("reading.pas", "program reading;\nuses Secrets;\n" + showProcedure + "begin\n" + showCall("_mess1")
                                       + "end.\n");
-        const QStringList mode = strings == ProgramStrings::Unicode ? QStringList{"-Mdelphiunicode"}
+        const QStringList mode = strings == ListingForm::Utf8ByteArrays ? QStringList{"-Mdelphiunicode"}
                                                                     : QStringList{"-Mobjfpc", "-Sh"};
         EXPECT_EQ(compiledReading(dir.filePath("reading.pas"), mode), "programme : 6162");
         const ombrelis::ParsedListing parsed = ombrelis::parseListing(unit);
@@ -434,7 +434,7 @@ TEST(UnitReading, AUnitSavedWithAByteOrderMarkCompilesAndConforms)
     if (!fpcFound())
         GTEST_SKIP() << NoFpc;
     TemporaryWorkDir dir;
-    const QByteArray unit = "\xef\xbb\xbf" + ombrelis::codeUnit(slotInput("A", {"ab"}, ProgramStrings::Utf8), "Secrets");
+    const QByteArray unit = "\xef\xbb\xbf" + ombrelis::codeUnit(slotInput("A", {"ab"}, ListingForm::Utf8Strings), "Secrets");
     writeBytes("secrets.pas", unit);
     writeBytes("reading.pas", "program reading;\nuses sysutils, Secrets;\n" + showProcedure + "begin\n"
                                   + showCall("_mess1") + "end.\n");

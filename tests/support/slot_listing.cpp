@@ -1,7 +1,7 @@
 #include "support/slot_listing.h"
 
 ombrelis::ListingInput slotInput(const QString &cle, const ombrelis::MessageSlots &messages,
-                                 ombrelis::ProgramStrings strings)
+                                 ombrelis::ListingForm strings)
 {
     return ombrelis::checkedListingInput(cle, ombrelis::slotMessages(messages), strings);
 }

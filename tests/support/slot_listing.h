@@ -5,4 +5,4 @@
 // The input the window makes of its key and five message fields, slot 1
 // first, as the tests give it.
 ombrelis::ListingInput slotInput(const QString &cle, const ombrelis::MessageSlots &messages,
-                                 ombrelis::ProgramStrings strings = ombrelis::ProgramStrings::Windows1252);
+                                 ombrelis::ListingForm strings = ombrelis::ListingForm::Windows1252Strings);

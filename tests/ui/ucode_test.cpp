@@ -28,7 +28,7 @@
 #include <QTextLayout>
 #include <QWheelEvent>
 
-Q_DECLARE_METATYPE(ombrelis::ProgramStrings)
+Q_DECLARE_METATYPE(ombrelis::ListingForm)
 
 namespace {
 
@@ -345,7 +345,7 @@ private slots:
         QVERIFY(shown.display()->toPlainText().isEmpty());
         QVERIFY(!shown.button("Button1")->isEnabled());
         shown.press("BitBtn1");
-        QCOMPARE(displayLines(shown), golden::display + ombrelis::DecoderLines(ombrelis::ProgramStrings::Windows1252));
+        QCOMPARE(displayLines(shown), golden::display + ombrelis::DecoderLines(ombrelis::ListingForm::Windows1252Strings));
         // The reload shows the file alone, whatever the box says.
         shown.press("BitBtn3");
         QCOMPARE(displayLines(shown), golden::display);
@@ -472,7 +472,7 @@ private slots:
     {
         ShownForm shown;
         const ombrelis::ListingInput input = ombrelis::checkedListingInput(
-            QStringLiteral("A"), ombrelis::slotMessages({QStringLiteral("été")}), ombrelis::ProgramStrings::Utf8);
+            QStringLiteral("A"), ombrelis::slotMessages({QStringLiteral("été")}), ombrelis::ListingForm::Utf8Strings);
         const QByteArray unit = ombrelis::codeUnit(input, "Secrets");
         writeBytes("CODE.DTA", unit);
         chooseStrings(shown, 0);
@@ -498,27 +498,27 @@ private slots:
     {
         QTest::addColumn<int>("choice"); // the item chosen, from the first
         QTest::addColumn<QByteArray>("listing");
-        QTest::addColumn<ombrelis::ProgramStrings>("strings");
+        QTest::addColumn<ombrelis::ListingForm>("strings");
         // Under key "A" (65): é is E9 in Windows-1252, which becomes 2A, a "*";
         // it is C3 A9 in UTF-8, which become 04 and EA.
         const QByteArray comment = "  // mess1 = '" + QStringLiteral("é").toUtf8() + "'\r\n";
         QTest::newRow("8-bit Windows-1252")
             << 0 << QByteArray("CONST\r\n   cle = 'A';\r\n  // mess1 = '\xe9'\r\n    _mess1 = '*';\r\n")
-            << ombrelis::ProgramStrings::Windows1252;
+            << ombrelis::ListingForm::Windows1252Strings;
         QTest::newRow("8-bit UTF-8") << 1 << "CONST\r\n   cle = 'A';\r\n" + comment + "    _mess1 = #4#234;\r\n"
-                                     << ombrelis::ProgramStrings::Utf8;
+                                     << ombrelis::ListingForm::Utf8Strings;
         QTest::newRow("16-bit Unicode")
             << 2
             << "CONST\r\n   cle : array[0..0] of Byte = (65);\r\n" + comment
                    + "    _mess1 : array[0..1] of Byte = (4, 234);\r\n"
-            << ombrelis::ProgramStrings::Unicode;
+            << ombrelis::ListingForm::Utf8ByteArrays;
     }
 
     void theStringsChosenDecideTheListingAndItsDecoder()
     {
         QFETCH(int, choice);
         QFETCH(QByteArray, listing);
-        QFETCH(ombrelis::ProgramStrings, strings);
+        QFETCH(ombrelis::ListingForm, strings);
         ShownForm shown;
         shown.typeInto("ECle", "A");
         shown.typeInto("Edit1", QStringLiteral("é"));
